@@ -39,6 +39,9 @@ namespace {
 
 constexpr int kDisplayCreateTries = 4;
 constexpr uint32_t kRetryPauseMs = 1000;
+// How often a window too small to draw into is measured again at start-up:
+// as often as a paused desktop looks whether it shows again.
+constexpr uint32_t kSmallWindowCheckMs = 100;
 constexpr uint32_t kEventWaitStepMs = 50;
 constexpr const char* kPauseOverlay = "Pause";
 
@@ -257,9 +260,40 @@ void DesktopApp::BeginRun() {
     services_.scene->CreateScene();
 }
 
-bool DesktopApp::CreateDisplayWithRetries(int width, int height) {
+bool DesktopApp::HostTooSmall() {
+    int width = 0, height = 0;
+    return host_ && host_->ClientSize(width, height) && TooSmallToDraw(width, height);
+}
+
+DesktopApp::HostWait DesktopApp::WaitUntilDrawable(int& width, int& height) {
+    bool told = false;
+    while (true) {
+        if (!host_->ClientSize(width, height)) return HostWait::Gone;
+        if (!TooSmallToDraw(width, height)) return HostWait::Drawable;
+        // The window's owner decides its size, and sizes it when it will:
+        // until then the program waits as a covered desktop does.
+        if (!told) {
+            Log("Window too small to draw into (%dx%d), waiting", width, height);
+            told = true;
+        }
+        if (EndRequested()) return HostWait::Ended;
+        SleepUnlessExitSignal(kSmallWindowCheckMs);
+    }
+}
+
+DesktopApp::CreateResult DesktopApp::CreateDisplayWithRetries() {
     for (int attempt = 1; attempt <= kDisplayCreateTries; ++attempt) {
-        if (display_->Create(*host_, width, height)) return true;
+        // Each try takes the window's size as it is then.
+        int width = 0, height = 0;
+        switch (WaitUntilDrawable(width, height)) {
+        case HostWait::Drawable:
+            break;
+        case HostWait::Gone:
+            return CreateResult::WindowGone;
+        case HostWait::Ended:
+            return CreateResult::Failed;
+        }
+        if (display_->Create(*host_, width, height)) return CreateResult::Created;
         if (attempt == kDisplayCreateTries || EndRequested()) break;
         SleepUnlessExitSignal(kRetryPauseMs);
         // The host signals Paint once it can be drawn on. Waiting for it has
@@ -270,12 +304,12 @@ bool DesktopApp::CreateDisplayWithRetries(int width, int height) {
             if (ExitRequested()) {
                 Log("Exit event signaled");
                 quitting_ = true;
-                return false;
+                return CreateResult::Failed;
             }
             SleepUnlessExitSignal(kEventWaitStepMs);
         }
     }
-    return false;
+    return CreateResult::Failed;
 }
 
 DesktopApp::FirstRunResult DesktopApp::FirstRun() {
@@ -288,10 +322,15 @@ DesktopApp::FirstRunResult DesktopApp::FirstRun() {
             static_cast<unsigned long long>(host_ ? host_->Handle() : 0));
         return FirstRunResult::WindowGone;
     }
-    const bool created = CreateDisplayWithRetries(width, height);
+    const CreateResult created = CreateDisplayWithRetries();
+    if (created == CreateResult::WindowGone) {
+        // It went while it was too small to draw into.
+        Log("Window Gone! Exitting!  hwnd=%llx", static_cast<unsigned long long>(host_->Handle()));
+        return FirstRunResult::WindowGone;
+    }
     // Exit while the display was made: end without a box, load nothing.
     if (EndRequested()) return FirstRunResult::Ready;
-    if (!created) {
+    if (created != CreateResult::Created) {
         Log("ChooseMode failed");
         createFailed_ = true;
         return FirstRunResult::CreateFailed;

@@ -245,7 +245,17 @@ private:
     void ReadVolume(bool windowModeMutes);
     void LowerPriority();
     void HandleEvent(const platform::Event& event);
-    bool CreateDisplayWithRetries(int width, int height);
+    // The host window is smaller than is drawn into (see TooSmallToDraw).
+    bool HostTooSmall();
+    // Waits while the host window is too small to draw into; its size once
+    // it is not. Gone: the window went away; Ended: Exit (or an exit
+    // signal) came meanwhile.
+    enum class HostWait { Drawable, Gone, Ended };
+    HostWait WaitUntilDrawable(int& width, int& height);
+    // The first display, made at the host window's size, tried up to four
+    // times.
+    enum class CreateResult { Created, Failed, WindowGone };
+    CreateResult CreateDisplayWithRetries();
     // Asks the host window to repaint, which brings Paint.
     void InvalidateHost();
     // Makes the display for the host window at its size; false on failure.

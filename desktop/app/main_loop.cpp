@@ -96,7 +96,10 @@ int DesktopApp::MainLoopPass() {
 
     pausedBefore_ = freeze_ || covered_ || newProcessNoted_;
     if (DesktopMode() && registry_ && registry_->HasChanged()) ReadChangedSettings();
-    if (DesktopMode() && host_) covered_ = host_->IsCovered();
+    // A window its owner made too small to draw into counts as covered in
+    // every mode: nothing is drawn until it grows, and the display is then
+    // made again at its new size.
+    if (host_) covered_ = HostTooSmall() || (DesktopMode() && host_->IsCovered());
     const uint32_t now = platform::TickCount();
     TrackNewProcess(now);
 

@@ -15,6 +15,17 @@ class Window;
 
 namespace lumivane {
 
+// The smallest side of a window that is drawn into. Toolkits often make a
+// window 1 x 1 and size it afterwards, and its owner may shrink it for a
+// moment: a window smaller on either side shows nothing worth drawing (and
+// leaves no render size in normal quality), so it counts as covered until
+// its owner makes it bigger.
+inline constexpr int kSmallestDrawnSide = 8;
+
+inline bool TooSmallToDraw(int width, int height) {
+    return width < kSmallestDrawnSide || height < kSmallestDrawnSide;
+}
+
 class HostWindow {
 public:
     virtual ~HostWindow() = default;

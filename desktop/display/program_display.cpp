@@ -207,8 +207,6 @@ bool ProgramDisplay::Create(HostWindow& window, int width, int height) {
     if (!display_) return false;
     display_->Release();
     window_ = WindowFor(window);
-    width_ = width;
-    height_ = height;
     if (!window_ ||
         display_->Create(*window_, false, width, height, kDesktopBitsPerPixel) != D3D_OK)
         return false;
@@ -222,9 +220,17 @@ bool ProgramDisplay::Create(HostWindow& window, int width, int height) {
     return true;
 }
 
+void ProgramDisplay::PresentWindowSize(int& width, int& height) {
+    if (!host_->ResetSize(width, height)) window_->DrawableSize(width, height);
+}
+
 bool ProgramDisplay::Recreate() {
     if (!display_ || !window_) return false;
-    if (display_->Create(*window_, false, width_, height_, kDesktopBitsPerPixel) != D3D_OK)
+    // The window's owner may have resized it since the last device: the
+    // size it had then is no longer the one to draw at.
+    int width = 0, height = 0;
+    PresentWindowSize(width, height);
+    if (display_->Create(*window_, false, width, height, kDesktopBitsPerPixel) != D3D_OK)
         return false;
     if (!TexturesForDevice()) {
         display_->Release();
@@ -244,23 +250,31 @@ bool ProgramDisplay::HasDevice() const {
     return display_ && display_->HasDevice();
 }
 
-bool ProgramDisplay::FollowForeignWindowSize() {
-    if (!foreignWindow_ || window_ != foreignWindow_.get()) return true;
+ProgramDisplay::WindowFit ProgramDisplay::FollowForeignWindowSize() {
+    if (!foreignWindow_ || window_ != foreignWindow_.get()) return WindowFit::Fits;
     int width = 0, height = 0;
     window_->DrawableSize(width, height);
-    if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return true;
+    if (width == display_->OutputWidth() && height == display_->OutputHeight())
+        return WindowFit::Fits;
+    // Shrunk below what is drawn: the main loop pauses on its next pass and
+    // makes the display again once the window has grown.
+    if (TooSmallToDraw(width, height)) return WindowFit::TooSmall;
     // The host resized its window: what is sized by it is made anew, the
     // whole display when that does not do.
-    width_ = width;
-    height_ = height;
-    if (display_->Resize(width, height) != D3D_OK) return Recreate();
+    if (display_->Resize(width, height) != D3D_OK)
+        return Recreate() ? WindowFit::Fits : WindowFit::Failed;
     if (sceneLink_) sceneLink_->PublishShape();
-    return true;
+    return WindowFit::Fits;
 }
 
 void ProgramDisplay::PresentFrame() {
     if (!HasDevice()) return;
-    if (!FollowForeignWindowSize()) {
+    switch (FollowForeignWindowSize()) {
+    case WindowFit::Fits:
+        break;
+    case WindowFit::TooSmall:
+        return;
+    case WindowFit::Failed:
         // The main loop's resume path makes it again on later passes.
         resizeFailed_ = true;
         return;

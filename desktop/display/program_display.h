@@ -72,9 +72,14 @@ private:
     // The texture manager started for the new device, or its surfaces made
     // again; false when that fails.
     bool TexturesForDevice();
+    // The size of the window drawn into as it is now: the host window's
+    // client area, else the drawable's.
+    void PresentWindowSize(int& width, int& height);
     // A window of another program that its owner resized gets a display of
-    // its new size; false when that could not be made.
-    bool FollowForeignWindowSize();
+    // its new size. Compared with the device's own size, so a device made
+    // anew at another size (a reset) is followed too.
+    enum class WindowFit { Fits, TooSmall, Failed };
+    WindowFit FollowForeignWindowSize();
     // What a device just made means for the models loaded after it and for
     // a crash report.
     void PublishDeviceFacts();
@@ -106,7 +111,6 @@ private:
     std::unique_ptr<platform::Window> foreignWindow_;
     uint64_t foreignId_ = 0;
     platform::Window* window_ = nullptr;
-    int width_ = 0, height_ = 0;
     bool resizeFailed_ = false;
     uint32_t lastFrameMs_ = 0;
 };

@@ -57,9 +57,9 @@ public:
     // Whether the model library holds its prototypes.
     virtual bool ModelsLoaded() const;
 
-    // The size to make the display again at after a device reset: the
-    // window's client area in window mode, else the desktop's (the window
-    // is moved over it). False: the window's present size.
+    // The size to make the display again at (after a device reset, and
+    // whenever the program makes it anew): the host window's client area
+    // as it is now. False: the drawable's present size.
     virtual bool ResetSize(int& /*width*/, int& /*height*/) { return false; }
 
     // The quality switch for an output of that width: high quality (render

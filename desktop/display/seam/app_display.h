@@ -21,7 +21,8 @@ public:
     // that size (the load screen is shown). False when that fails; the
     // caller decides whether to try again.
     virtual bool Create(HostWindow& window, int width, int height) = 0;
-    // Makes it again for the window and size of the last Create.
+    // Makes it again for the window of the last Create, at the size that
+    // window has now.
     virtual bool Recreate() = 0;
     // Lets go of the device and its surfaces (textures keep their pixels).
     virtual void ReleaseDevice() = 0;
