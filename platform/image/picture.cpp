@@ -183,9 +183,13 @@ HeaderVerdict JudgePictureHeader(std::span<const uint8_t> head, uint64_t fileByt
         return HeaderVerdict::Refused;
     }
     if (h.kind != PictureKind::Jpeg) {
-        if (h.width <= 0 || h.height <= 0 || h.width > kMaxImageSide || h.height > kMaxImageSide) {
-            ImageFail(error, Called(h) + " is " + std::to_string(h.width) + " x " +
-                                 std::to_string(h.height) + " pixels; no side may be more than " +
+        const std::string size = std::to_string(h.width) + " x " + std::to_string(h.height);
+        if (h.width <= 0 || h.height <= 0) {
+            ImageFail(error, Called(h) + " has no pixels (" + size + ")");
+            return HeaderVerdict::Refused;
+        }
+        if (h.width > kMaxImageSide || h.height > kMaxImageSide) {
+            ImageFail(error, Called(h) + " is " + size + " pixels; no side may be more than " +
                                  std::to_string(kMaxImageSide));
             return HeaderVerdict::Refused;
         }
