@@ -101,7 +101,9 @@ public:
 
     // The texture of that name (any letter case) already loaded, unless
     // reload; else a newly loaded one. Null when loading fails; nothing is
-    // kept then. A reload never replaces the texture loaded first.
+    // kept then but the name: the same name asked for again on the same
+    // device fails at once, without a second word in the log, unless
+    // reload. A reload never replaces the texture loaded first.
     JTTexture* Load(const char* name, const char* unused = "", bool reload = false);
     // A nameless texture of `frames` empty frames for code that fills it.
     JTTexture* Create(int width, int height, D3DFORMAT format, bool mips, unsigned long usage,
@@ -113,8 +115,8 @@ public:
     bool SaveLoadRef(JTFile& file, JTTexture** ref);
 
     // For drawing code that names textures every frame (particles, the
-    // benchmark): the first frame of the texture, a name that failed to load
-    // is not tried again.
+    // benchmark): the first frame of the texture; a name that failed to load
+    // is not tried again (as for Load).
     JTTextureFrame* FindFrame(const char* name);
 
     int GetNumTextures() const { return textures.GetCount(); }
@@ -126,5 +128,13 @@ protected:
 private:
     JTDisplay* display;
     JTArray<JTTexture*> textures{32};
-    JTArray<char*> failedNames{16};
+    // Names that failed to load, with the largest texture side of the
+    // device they failed on (another device tries them again).
+    struct FailedName {
+        char* name;
+        uint32_t deviceSide;
+    };
+    uint32_t DeviceSide() const;
+    bool FailedBefore(const char* name) const;
+    JTArray<FailedName> failedNames{16};
 };

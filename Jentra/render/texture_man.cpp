@@ -1,6 +1,7 @@
 // JTTextureMan: every texture of a display by name, loaded once, and the
 // texture references of model files.
 #include "Jentra/JTDataFolder.h"
+#include "Jentra/JTDisplay.h"
 #include "Jentra/JTFile.h"
 #include "Jentra/JTTexture.h"
 
@@ -47,7 +48,20 @@ JTTextureMan::~JTTextureMan() {
     for (int i = 0; i < textures.GetCount(); ++i)
         delete textures[i];
     for (int i = 0; i < failedNames.GetCount(); ++i)
-        std::free(failedNames[i]);
+        std::free(failedNames[i].name);
+}
+
+uint32_t JTTextureMan::DeviceSide() const {
+    const platform::render::Device* device = display ? display->GetDevice() : nullptr;
+    return device ? device->GetCaps().MaxTextureWidth : 0;
+}
+
+bool JTTextureMan::FailedBefore(const char* name) const {
+    const uint32_t side = DeviceSide();
+    for (int i = 0; i < failedNames.GetCount(); ++i)
+        if (failedNames[i].deviceSide == side && strcasecmp(failedNames[i].name, name) == 0)
+            return true;
+    return false;
 }
 
 JTTexture* JTTextureMan::Lookup(const char* name) {
@@ -58,8 +72,12 @@ JTTexture* JTTextureMan::Lookup(const char* name) {
 
 JTTexture* JTTextureMan::Load(const char* name, const char*, bool reload) {
     if (!name || !*name) return nullptr;
-    if (!reload)
+    if (!reload) {
         if (JTTexture* loaded = Lookup(name)) return loaded;
+        // Models that share a texture each ask for it: a picture that
+        // failed is told of once.
+        if (FailedBefore(name)) return nullptr;
+    }
     auto* texture = new JTTexture;
     if (textures.Add(texture) < 0) {
         delete texture;
@@ -68,6 +86,9 @@ JTTexture* JTTextureMan::Load(const char* name, const char*, bool reload) {
     if (!texture->Load(display, name)) {
         textures.Remove(texture);
         delete texture;
+        if (!FailedBefore(name))
+            if (char* copy = strdup(name))
+                if (failedNames.Add({copy, DeviceSide()}) < 0) std::free(copy);
         return nullptr;
     }
     return texture;
@@ -86,14 +107,8 @@ JTTexture* JTTextureMan::Create(int width, int height, D3DFORMAT format, bool mi
 
 JTTextureFrame* JTTextureMan::FindFrame(const char* name) {
     if (!name || !*name) return nullptr;
-    if (JTTexture* loaded = Lookup(name)) return loaded->GetFrame(0);
-    for (int i = 0; i < failedNames.GetCount(); ++i)
-        if (strcasecmp(failedNames[i], name) == 0) return nullptr;
-    if (JTTexture* texture = Load(name)) return texture->GetFrame(0);
-    if (char* copy = strdup(name)) {
-        if (failedNames.Add(copy) < 0) std::free(copy);
-    }
-    return nullptr;
+    JTTexture* texture = Load(name);
+    return texture ? texture->GetFrame(0) : nullptr;
 }
 
 bool JTTextureMan::SaveLoadRef(JTFile& file, JTTexture** ref) {

@@ -1,11 +1,13 @@
-// Markers of refused texture pictures: three lines of text, a mark of our
-// own, the device's largest texture side and the reason.
+// Markers of refused texture pictures: four lines of text, a mark of our
+// own, the source's name, the device's largest texture side and the reason.
 #include "Jentra/render/texture_refusal.h"
 
 #include "Jentra/render/texture_names.h"
 #include "Jentra/render/texture_source.h"
 #include "platform/binary_io.h"
 
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 
 namespace jentra::textures {
@@ -17,8 +19,14 @@ namespace fs = std::filesystem;
 constexpr const char* kMark = "Jentra texture refused";
 constexpr uint64_t kMaxMarkerBytes = 4096;
 
-std::string SideLine(int maxTextureSide) {
-    return "largest texture side " + std::to_string(maxTextureSide);
+// The lines before the reason. The name is kept in lower case: names are
+// looked up in any letter case.
+std::string Head(const std::string& source, int maxTextureSide) {
+    std::string name;
+    for (char c : source.substr(0, kJTTextureNameSize))
+        name += c == '\n' || c == '\r' ? ' ' : char(std::tolower(uint8_t(c)));
+    return std::string(kMark) + "\nsource " + name + "\nlargest texture side " +
+           std::to_string(maxTextureSide) + "\n";
 }
 
 } // namespace
@@ -29,11 +37,12 @@ std::string RefusalName(const std::string& source, const char* formatName) {
     return name + ".refused";
 }
 
-bool RememberRefusal(const std::string& refusal, int maxTextureSide, const std::string& reason) {
+bool RememberRefusal(const std::string& refusal, const std::string& source, int maxTextureSide,
+                     const std::string& reason) {
     if (refusal.empty()) return false;
     const std::string path = TexturePathForWriting(refusal);
     if (path.empty()) return false;
-    std::string text = std::string(kMark) + "\n" + SideLine(maxTextureSide) + "\n";
+    std::string text = Head(source, maxTextureSide);
     for (char c : reason.substr(0, kMaxMarkerBytes / 2))
         text += c == '\n' ? ' ' : c;
     text += "\n";
@@ -50,7 +59,7 @@ bool RememberedRefusal(const std::string& refusal, const std::string& source, in
     if (a || b || markerTime < sourceTime) return false;
     std::string text;
     if (!platform::ReadWholeFile(path, text, nullptr, kMaxMarkerBytes)) return false;
-    const std::string head = std::string(kMark) + "\n" + SideLine(maxTextureSide) + "\n";
+    const std::string head = Head(source, maxTextureSide);
     if (text.compare(0, head.size(), head) != 0) return false;
     reason = text.substr(head.size());
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))

@@ -6,7 +6,6 @@
 #include "Jentra/JTFile.h"
 #include "Jentra/render/texture_names.h"
 #include "Jentra/render/texture_refusal.h"
-#include "platform/binary_io.h"
 #include "platform/image/convert.h"
 #include "platform/image/dds.h"
 #include "platform/image/image_error.h"
@@ -99,42 +98,78 @@ bool FailFile(const std::string& path, std::string& error) {
                                                                    : path + ": " + error);
 }
 
+// Reads a picture file once its header has passed the pixel bound and the
+// device (`ddsOnly`: and is a DDS). `judged` is set when the file was
+// refused for what it holds rather than for failing to be read.
+bool ReadSource(const std::string& path, const TextureLimits& limits, bool ddsOnly,
+                std::vector<uint8_t>& bytes, platform::image::PictureHeader& header,
+                std::string& error, bool* judged) {
+    using platform::image::PictureKind;
+    const auto accept = [&](const platform::image::PictureHeader& h, std::string* why) {
+        if (ddsOnly && h.kind != PictureKind::Dds)
+            return Fail(why, std::string("not a DDS file: it is a ") +
+                                 platform::image::PictureKindName(h.kind) + " picture");
+        return FitsDevice(h.width, h.height, limits, *why);
+    };
+    const platform::image::PictureFileRead read =
+        platform::image::ReadPictureFile(path, bytes, header, &error, accept);
+    if (judged) *judged = read == platform::image::PictureFileRead::Refused;
+    return read == platform::image::PictureFileRead::Read;
+}
+
+// A DDS file's levels for one frame (the cached conversion).
 bool LoadDdsFile(const std::string& path, bool mips, const TextureLimits& limits, TextureImage& out,
                  std::string& error) {
     std::vector<uint8_t> bytes;
+    platform::image::PictureHeader header;
+    if (!ReadSource(path, limits, true, bytes, header, error, nullptr)) return false;
     TextureImage file;
-    if (!platform::ReadWholeFile(path, bytes, &error, platform::image::kMaxPictureFileBytes))
-        return false;
-    platform::image::DdsHeader header;
-    if (platform::image::ReadDdsHeader(bytes, header) == platform::image::DdsHeaderStatus::Ok &&
-        !FitsDevice(int(std::min(header.width, uint32_t(INT32_MAX))),
-                    int(std::min(header.height, uint32_t(INT32_MAX))), limits, error))
-        return FailFile(path, error);
     if (!platform::image::DecodeDds(bytes, file, &error)) return FailFile(path, error);
     bytes = {};
     return LevelsFromDds(file, mips, out, &error);
 }
 
-// A picture file of any kind, refused from its header when its texture
-// would be too large for the device. A picture the decoder read at a
-// smaller scale than its header says (image.h) is told of in `note`.
+// A picture file of any kind, refused from its header when it is beyond
+// the pixel bound or its texture would be too large for the device. A
+// picture the decoder read at a smaller scale than its header says
+// (image.h) is told of in `note`. `judged` as for ReadSource; a picture
+// that does not decode is judged too.
 bool LoadPicture(const std::string& path, const TextureLimits& limits, Image& out,
-                 std::string& error, std::string* note = nullptr) {
+                 std::string& error, std::string* note = nullptr, bool* judged = nullptr) {
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(path, bytes, &error, platform::image::kMaxPictureFileBytes))
-        return false;
-    int width = 0, height = 0;
-    // A header that cannot be read is left to the decoder to describe.
-    const bool sized = platform::image::ReadPictureSize(bytes, width, height);
-    if (sized && width > 0 && height > 0 && !FitsDevice(width, height, limits, error))
+    platform::image::PictureHeader header;
+    if (!ReadSource(path, limits, false, bytes, header, error, judged)) return false;
+    if (!platform::image::DecodePicture(bytes, out, &error)) {
+        if (judged) *judged = true;
         return FailFile(path, error);
-    if (!platform::image::DecodePicture(bytes, out, &error)) return FailFile(path, error);
-    if (note && sized && (out.width != width || out.height != height))
-        *note = path + " is " + std::to_string(width) + " x " + std::to_string(height) +
-                " pixels, more than the " + std::to_string(platform::image::kMaxImagePixels) +
-                " a picture may have: read as " + std::to_string(out.width) + " x " +
-                std::to_string(out.height);
+    }
+    if (note && (out.width != header.width || out.height != header.height))
+        *note = path + " is " + std::to_string(header.width) + " x " +
+                std::to_string(header.height) + " pixels, more than the " +
+                std::to_string(platform::image::kMaxImagePixels) + " a picture may have: read as " +
+                std::to_string(out.width) + " x " + std::to_string(out.height);
     return true;
+}
+
+// A texture named as a DDS, loaded as it is: a DDS with its own levels and
+// format; a picture of another kind in its own 32-bit format.
+bool LoadAsItIs(const std::string& path, bool mips, const TextureLimits& limits, TextureImage& out,
+                std::string& error, bool& judged) {
+    std::vector<uint8_t> bytes;
+    platform::image::PictureHeader header;
+    if (!ReadSource(path, limits, false, bytes, header, error, &judged)) return false;
+    judged = true; // from here on only what the file holds can fail it
+    if (header.kind != platform::image::PictureKind::Dds) {
+        Image picture;
+        if (!platform::image::DecodePicture(bytes, picture, &error)) return FailFile(path, error);
+        bytes = {};
+        const PixelFormat format = picture.format;
+        return MakeTextureLevels(std::move(picture), format, mips, out, &error);
+    }
+    TextureImage file;
+    if (!platform::image::DecodeDds(bytes, file, &error)) return FailFile(path, error);
+    bytes = {};
+    return LevelsFromDds(file, mips, out, &error);
 }
 
 bool TargaHasAlpha(const std::string& path) {
@@ -144,11 +179,13 @@ bool TargaHasAlpha(const std::string& path) {
 }
 
 // The source converted by the rules; a JPEG's companion gives its alpha.
+// `judged` as for LoadPicture, of the source only: its companion may change
+// without the source.
 bool ConvertSource(const std::string& name, const NameRules& rules, bool mips,
                    const TextureLimits& limits, TextureImage& out, std::string& error,
-                   std::string& note) {
+                   std::string& note, bool& judged) {
     Image picture;
-    if (!LoadPicture(TexturePath(name), limits, picture, error, &note)) return false;
+    if (!LoadPicture(TexturePath(name), limits, picture, error, &note, &judged)) return false;
     if (rules.bump) {
         if (!MakeTextureLevels(std::move(picture), rules.format, mips, out, &error)) return false;
         for (Image& level : out.levels)
@@ -174,8 +211,11 @@ bool ConvertSource(const std::string& name, const NameRules& rules, bool mips,
     return MakeTextureLevels(std::move(picture), rules.format, mips, out, &error);
 }
 
+// `judged`: set when the source was refused for what it holds (a picture
+// the device or the pixel bound will not take, a damaged file, no
+// picture), which holds until the file changes.
 bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, LoadedFrame& out,
-               std::string& error) {
+               std::string& error, bool& judged) {
     const NameRules rules = RulesFor(name);
     const std::string sourcePath = TexturePath(name);
     out.refusalName =
@@ -185,7 +225,7 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
         return Fail(&error, "refused at an earlier load: " + earlier + "; it is tried again when " +
                                 "the picture changes or " + out.refusalName + " is deleted");
     if (rules.dds) {
-        if (!LoadDdsFile(sourcePath, mips, limits, out.image, error)) return false;
+        if (!LoadAsItIs(sourcePath, mips, limits, out.image, error, judged)) return false;
         out.hasAlpha = platform::image::HasAlphaChannel(out.image.format);
         return true;
     }
@@ -206,7 +246,7 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
         }
     }
 
-    if (!ConvertSource(name, rules, mips, limits, out.image, error, out.note)) return false;
+    if (!ConvertSource(name, rules, mips, limits, out.image, error, out.note, judged)) return false;
     ForgetRefusal(out.refusalName); // one the picture has outgrown
     // A cache that cannot be written is tried again at the next load.
     const std::string writePath = TexturePathForWriting(cacheName);
@@ -273,17 +313,19 @@ bool LoadFrameImage(const std::string& name, bool mips, LoadedFrame& out, std::s
                     const TextureLimits& limits) {
     out = LoadedFrame();
     std::string reason;
+    bool judged = false;
     try {
-        if (LoadFrame(name, mips, limits, out, reason)) return true;
+        if (LoadFrame(name, mips, limits, out, reason, judged)) return true;
     } catch (const std::bad_alloc&) {
         out.image = TextureImage();
         platform::image::ImageOutOfMemory(&reason, "the texture " + name);
     }
     out.image = TextureImage();
-    // Memory that ran short once runs short again: the next load is spared
-    // the cost of learning it.
-    if (platform::image::IsOutOfMemoryError(reason) && !out.refusalName.empty() &&
-        RememberRefusal(out.refusalName, limits.maxSide, reason))
+    // A picture refused for what it holds is refused again, and memory that
+    // ran short once runs short again: the next load is spared the cost of
+    // learning it.
+    if ((judged || platform::image::IsOutOfMemoryError(reason)) && !out.refusalName.empty() &&
+        RememberRefusal(out.refusalName, name, limits.maxSide, reason))
         reason += "; remembered in " + out.refusalName;
     return Fail(error, std::move(reason));
 }

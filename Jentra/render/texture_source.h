@@ -59,15 +59,21 @@ struct LoadedFrame {
 
 // Loads one frame: a DDS as it is; otherwise the cached conversion while it
 // is not older than the source, else the source converted (and cached).
+// The reader is chosen by the file's first bytes (JPEG, PNG, BMP, DDS,
+// else Targa), whatever the name; a file that is none of them is refused
+// as no picture. A name of a DDS that holds another kind of picture loads
+// it as it is, in its own 32-bit format.
 // Pictures are stretched to powers of two. `mips`: every level down to
 // 1 x 1, else one. No picture, nor its texture, has more pixels than
 // platform::image::kMaxImagePixels: a larger JPEG is read at a smaller
 // scale (said in `note`), any other larger picture refused.
-// A picture whose texture would be larger than `limits` allow is refused
-// from its header, before its pixels take memory. Running out of memory
-// at any step is a refusal like any other ("not enough memory for ...",
-// image_error.h); such a refusal is remembered beside the source, and
-// while that holds later loads refuse the picture without reading it.
+// A picture beyond that bound, or whose texture would be larger than
+// `limits` allow, is refused from its header, before the rest of its file
+// is read. Running out of memory at any step is a refusal like any other
+// ("not enough memory for ...", image_error.h). A refusal for what the
+// source holds (its size, damage, no picture) or for memory is remembered
+// beside the source, and while that holds later loads refuse the picture
+// without reading it.
 bool LoadFrameImage(const std::string& name, bool mips, LoadedFrame& out,
                     std::string* error = nullptr, const TextureLimits& limits = {});
 

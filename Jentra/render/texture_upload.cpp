@@ -2,10 +2,10 @@
 #include "Jentra/render/texture_upload.h"
 
 #include "Jentra/render/texture_source.h"
-#include "platform/binary_io.h"
 #include "platform/image/convert.h"
 #include "platform/image/dds.h"
 #include "platform/image/image_error.h"
+#include "platform/image/picture.h"
 
 #include <cstring>
 #include <new>
@@ -97,16 +97,18 @@ MakeCubeTexture(platform::render::Device& device, const std::string& name, std::
     const std::string path = TexturePath(name);
     std::vector<uint8_t> bytes;
     TextureImage file;
-    if (!platform::ReadWholeFile(path, bytes, error, platform::image::kMaxPictureFileBytes))
-        return nullptr;
-    platform::image::DdsHeader header;
+    // Judged by its header before the rest of it is read.
     const uint32_t largest = device.GetCaps().MaxTextureWidth;
-    if (platform::image::ReadDdsHeader(bytes, header) == platform::image::DdsHeaderStatus::Ok &&
-        largest > 0 && (header.width > largest || header.height > largest)) {
-        Fail(error, path + ": the cube map is " + std::to_string(header.width) + " x " +
-                        std::to_string(header.height) + ", larger than the device takes");
+    platform::image::PictureHeader header;
+    const auto accept = [&](const platform::image::PictureHeader& h, std::string* why) {
+        if (largest == 0 || (uint32_t(h.width) <= largest && uint32_t(h.height) <= largest))
+            return true;
+        return Fail(why, "the cube map is " + std::to_string(h.width) + " x " +
+                             std::to_string(h.height) + ", larger than the device takes");
+    };
+    if (platform::image::ReadPictureFile(path, bytes, header, error, accept) !=
+        platform::image::PictureFileRead::Read)
         return nullptr;
-    }
     if (!platform::image::DecodeDds(bytes, file, error)) {
         if (error) *error = path + ": " + *error;
         return nullptr;

@@ -15,7 +15,7 @@ constexpr uint32_t kDescriptionSize = 124;
 constexpr uint32_t kFlagsWritten = 0x1007; // caps, height, width, pixel format
 constexpr uint32_t kCapsWritten = 0x1800;
 constexpr uint32_t kCapsComplex = 0x8;
-constexpr uint32_t kCaps2Cube = 0x200;
+constexpr uint32_t kCaps2Cube = kDdsCaps2CubeMap;
 constexpr uint32_t kCaps2AllFaces = 0xFC00; // +X, -X, +Y, -Y, +Z, -Z
 constexpr uint32_t kCaps2Volume = 0x200000;
 

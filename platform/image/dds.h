@@ -23,6 +23,9 @@ constexpr uint32_t kDdsPixelRgb = 0x40;
 constexpr uint32_t kDdsPixelLuminance = 0x20000;
 constexpr uint32_t kDdsPixelBumpDuDv = 0x80000;
 
+// The second caps word's mark of a cube map.
+constexpr uint32_t kDdsCaps2CubeMap = 0x200;
+
 // The fields of the 124-byte surface description that readers use.
 struct DdsHeader {
     uint32_t flags = 0, height = 0, width = 0, pitch = 0, depth = 0, mipCount = 0;

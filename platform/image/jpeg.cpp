@@ -60,40 +60,79 @@ struct EncodeState {
 // quarter of the picture's resolution: so the data holds at least one bit
 // for every 32 x 32 pixels. A few bytes claiming a huge picture are refused
 // before its memory is taken.
-bool HuffmanDataCanHold(const jpeg_decompress_struct& info, size_t bytes) {
-    const uint64_t across = (uint64_t(info.image_width) + 31) / 32;
-    const uint64_t down = (uint64_t(info.image_height) + 31) / 32;
-    return across * down <= uint64_t(bytes) * 8;
+bool HuffmanDataCanHold(const JpegHeader& header, uint64_t bytes) {
+    const uint64_t across = (uint64_t(header.width) + 31) / 32;
+    const uint64_t down = (uint64_t(header.height) + 31) / 32;
+    return across * down <= bytes * 8;
 }
 
-// Whether all the picture's components come in its first scan. A JPEG
-// whose components come in several scans (a progressive one, or one with
-// its components scanned apart) keeps the coefficients of the whole
-// picture at full size while it decodes, at any scale.
-bool SingleScan(const jpeg_decompress_struct& info) {
-    return !info.progressive_mode && info.comps_in_scan == info.num_components;
+uint64_t RoundUp(uint64_t value, uint64_t step) {
+    return (value + step - 1) / step * step;
 }
 
-// A picture larger than the pixel bound is decoded at the smallest scale of
-// 1/2, 1/4 and 1/8 that brings it within; libjpeg scales as it decodes, so
-// the full-size picture never takes memory. False when no scale is enough
-// or the picture cannot be decoded smaller for little cost.
-bool ChooseScale(jpeg_decompress_struct& info, std::string* error) {
-    const int64_t width = info.image_width, height = info.image_height;
-    if (WithinPixelBound(width, height)) return true;
-    if (!SingleScan(info))
-        return ImageFail(error, "the JPEG picture is " + std::to_string(width) + " x " +
-                                    std::to_string(height) + " pixels, more than the " +
-                                    std::to_string(kMaxImagePixels) +
-                                    " a picture may have, and is not read smaller: its "
-                                    "scans keep the whole picture while it decodes");
-    for (unsigned denominator : {2u, 4u, 8u}) {
-        info.scale_num = 1;
-        info.scale_denom = denominator;
-        jpeg_calc_output_dimensions(&info);
-        if (WithinPixelBound(info.output_width, info.output_height)) return true;
+// The header's facts from libjpeg's view of it. A multi-scan picture keeps
+// for each component its 8 x 8 blocks of 64 coefficients, as many as its
+// sampling gives, rounded up to whole units of its sampling factors.
+JpegHeader HeaderOf(const jpeg_decompress_struct& info) {
+    JpegHeader header;
+    header.width = int(std::min(info.image_width, JDIMENSION(INT32_MAX)));
+    header.height = int(std::min(info.image_height, JDIMENSION(INT32_MAX)));
+    header.arithmetic = info.arith_code != 0;
+    header.multiScan = info.progressive_mode || info.comps_in_scan < info.num_components;
+    if (!header.multiScan) return header;
+    int maxH = 1, maxV = 1;
+    for (int c = 0; c < info.num_components; ++c) {
+        maxH = std::max(maxH, info.comp_info[c].h_samp_factor);
+        maxV = std::max(maxV, info.comp_info[c].v_samp_factor);
     }
-    return ImageTooManyPixels(error, "the JPEG picture", width, height);
+    for (int c = 0; c < info.num_components; ++c) {
+        const uint64_t h = uint64_t(std::max(info.comp_info[c].h_samp_factor, 1));
+        const uint64_t v = uint64_t(std::max(info.comp_info[c].v_samp_factor, 1));
+        const uint64_t across =
+            (uint64_t(info.image_width) * h + uint64_t(maxH) * 8 - 1) / (uint64_t(maxH) * 8);
+        const uint64_t down =
+            (uint64_t(info.image_height) * v + uint64_t(maxV) * 8 - 1) / (uint64_t(maxV) * 8);
+        header.coefficientBytes += RoundUp(across, h) * RoundUp(down, v) * DCTSIZE2 * sizeof(JCOEF);
+    }
+    return header;
+}
+
+std::string SizeText(int64_t width, int64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The denominator of the scale DecodeJpeg reads the picture at: the
+// smallest of 1, 2, 4 and 8 that brings it within the pixel bound
+// (libjpeg scales as it decodes, so the full-size picture never takes
+// memory); false, with the reason, when the picture is refused.
+bool ChooseScale(const JpegHeader& header, uint64_t fileBytes, unsigned& denominator,
+                 std::string* error) {
+    if (header.width <= 0 || header.height <= 0 || header.width > kMaxImageSide ||
+        header.height > kMaxImageSide)
+        return ImageFail(error, "JPEG is too large");
+    if (!header.arithmetic && !HuffmanDataCanHold(header, fileBytes))
+        return ImageFail(error, "JPEG data of " + std::to_string(fileBytes) +
+                                    " bytes cannot hold a " +
+                                    SizeText(header.width, header.height) + " picture");
+    if (header.coefficientBytes > kMaxJpegCoefficientBytes)
+        return ImageFail(error, "the JPEG picture is " + SizeText(header.width, header.height) +
+                                    " pixels in several scans, whose coefficients (" +
+                                    std::to_string(header.coefficientBytes >> 20) +
+                                    " MiB) are more than the " +
+                                    std::to_string(kMaxJpegCoefficientBytes >> 20) +
+                                    " MiB a picture may keep while it decodes");
+    for (unsigned d : {1u, 2u, 4u, 8u})
+        if (WithinPixelBound((header.width + d - 1) / d, (header.height + d - 1) / d)) {
+            denominator = d;
+            return true;
+        }
+    return ImageTooManyPixels(error, "the JPEG picture", header.width, header.height);
+}
+
+void StartDecode(DecodeState& s, std::span<const uint8_t> bytes) {
+    jpeg_create_decompress(&s.info);
+    jpeg_mem_src(&s.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&s.info, TRUE);
 }
 
 bool Decode(DecodeState& s, std::span<const uint8_t> bytes, std::string* error) {
@@ -104,25 +143,15 @@ bool Decode(DecodeState& s, std::span<const uint8_t> bytes, std::string* error) 
         if (shortOfMemory) return ImageOutOfMemory(error, "the JPEG picture");
         return ImageFail(error, std::string("JPEG cannot be read: ") + s.trap.message);
     }
-    jpeg_create_decompress(&s.info);
-    jpeg_mem_src(&s.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&s.info, TRUE);
-    if (s.info.image_width > unsigned(kMaxImageSide) ||
-        s.info.image_height > unsigned(kMaxImageSide)) {
-        jpeg_destroy_decompress(&s.info);
-        return ImageFail(error, "JPEG is too large");
-    }
-    if (!s.info.arith_code && !HuffmanDataCanHold(s.info, bytes.size())) {
-        jpeg_destroy_decompress(&s.info);
-        return ImageFail(error, "JPEG data of " + std::to_string(bytes.size()) +
-                                    " bytes cannot hold a " + std::to_string(s.info.image_width) +
-                                    " x " + std::to_string(s.info.image_height) + " picture");
-    }
-    s.info.out_color_space = JCS_EXT_BGRX;
-    if (!ChooseScale(s.info, error)) {
+    StartDecode(s, bytes);
+    unsigned denominator = 1;
+    if (!ChooseScale(HeaderOf(s.info), bytes.size(), denominator, error)) {
         jpeg_destroy_decompress(&s.info);
         return false;
     }
+    s.info.out_color_space = JCS_EXT_BGRX;
+    s.info.scale_num = 1;
+    s.info.scale_denom = denominator;
     jpeg_start_decompress(&s.info);
     try {
         s.image =
@@ -144,18 +173,15 @@ bool Decode(DecodeState& s, std::span<const uint8_t> bytes, std::string* error) 
     return true;
 }
 
-bool ReadSize(DecodeState& s, std::span<const uint8_t> bytes, int& width, int& height,
-              std::string* error) {
+bool ReadHeader(DecodeState& s, std::span<const uint8_t> bytes, JpegHeader& out,
+                std::string* error) {
     s.info.err = &s.trap.manager;
     if (setjmp(s.trap.jump)) {
         jpeg_destroy_decompress(&s.info);
         return ImageFail(error, std::string("JPEG cannot be read: ") + s.trap.message);
     }
-    jpeg_create_decompress(&s.info);
-    jpeg_mem_src(&s.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&s.info, TRUE);
-    width = int(std::min(s.info.image_width, JDIMENSION(INT32_MAX)));
-    height = int(std::min(s.info.image_height, JDIMENSION(INT32_MAX)));
+    StartDecode(s, bytes);
+    out = HeaderOf(s.info);
     jpeg_destroy_decompress(&s.info);
     return true;
 }
@@ -201,12 +227,29 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string* error) 
     return true;
 }
 
-bool ReadJpegSize(std::span<const uint8_t> bytes, int& width, int& height, std::string* error) {
+bool ReadJpegHeader(std::span<const uint8_t> bytes, JpegHeader& out, std::string* error) {
     if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
         return ImageFail(error, "not a JPEG file");
     auto state = std::make_unique<DecodeState>();
     InstallTrap(state->trap);
-    return ReadSize(*state, bytes, width, height, error);
+    return ReadHeader(*state, bytes, out, error);
+}
+
+bool ReadJpegSize(std::span<const uint8_t> bytes, int& width, int& height, std::string* error) {
+    JpegHeader header;
+    if (!ReadJpegHeader(bytes, header, error)) return false;
+    width = header.width;
+    height = header.height;
+    return true;
+}
+
+bool JpegReadable(const JpegHeader& header, uint64_t fileBytes, int& readWidth, int& readHeight,
+                  std::string* error) {
+    unsigned denominator = 1;
+    if (!ChooseScale(header, fileBytes, denominator, error)) return false;
+    readWidth = int((unsigned(header.width) + denominator - 1) / denominator);
+    readHeight = int((unsigned(header.height) + denominator - 1) / denominator);
+    return true;
 }
 
 bool EncodeJpeg(const Image& image, int quality, std::vector<uint8_t>& out, std::string* error) {

@@ -1,7 +1,7 @@
 // Pictures too large for the device or for the memory there is: refused
-// from their headers before their pixels take memory, refused cleanly when
-// memory runs short at any step of the loader, and such a refusal
-// remembered so that the next start does not pay for it again.
+// from their headers before their bodies are read, refused cleanly when
+// memory runs short at any step of the loader, told once, and such a
+// refusal remembered so that the next start does not pay for it again.
 #include "Jentra/JTTexture.h"
 #include "Jentra/render/texture_refusal.h"
 #include "Jentra/render/texture_source.h"
@@ -13,6 +13,7 @@
 #include "tests/address_space.h"
 #include "tests/picture_bombs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -96,6 +97,23 @@ std::vector<std::string> Markers(const fs::path& folder) {
 using test_support::AddressSpaceBytes;
 using test_support::ArithmeticFlatJpeg;
 
+// Bytes this process has read from files so far (rchar).
+uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 // Runs `body` in a child process whose address space may grow by `room`
 // bytes beyond what it holds; returns the child's exit code (-1 when it died
 // of a signal, as an uncaught exception would make it).
@@ -167,8 +185,11 @@ TEST_F(TextureLimitsTest, PicturesBeyondTheDeviceAreRefusedFromTheirHeaders) {
     limits.maxSide = 64;
     EXPECT_TRUE(LoadFrameImage("wide.tga", false, frame, &error, limits)) << error;
     EXPECT_EQ(frame.image.width, 64);
-    // Refusing from a header costs nothing worth remembering.
-    EXPECT_TRUE(Markers(modules).empty());
+    // Refusals are remembered (the bitmap and the Targa share a name).
+    std::vector<std::string> markers = Markers(modules);
+    std::sort(markers.begin(), markers.end());
+    EXPECT_EQ(markers, (std::vector<std::string>{"~arith_DXT1.refused", "~huge_DDS.refused",
+                                                 "~huge_DXT1.refused"}));
 
     // The manager asks the device for its largest side.
     Recorded().caps.MaxTextureWidth = Recorded().caps.MaxTextureHeight = 32;
@@ -177,6 +198,89 @@ TEST_F(TextureLimitsTest, PicturesBeyondTheDeviceAreRefusedFromTheirHeaders) {
     JTTexture* wide = manager->Load("wide.tga");
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->GetD3DTexture(0)->Width(), 64);
+}
+
+TEST_F(TextureLimitsTest, PicturesBeyondTheBoundAreRefusedWithoutTheirBodiesRead) {
+    // 6000 x 6000 pixels, all their bytes there (sparse files: no disk is
+    // spent on them).
+    const struct {
+        const char* name;
+        std::vector<uint8_t> head;
+        uint64_t size;
+        const char* called;
+    } cases[] = {
+        {"bitmap.bmp", BmpHeadersOnly(6000, 6000), 54 + 6000 * 18000, "the bitmap"},
+        {"targa.tga", TgaHeaderOnly(6000, 6000), 18 + 6000 * 18000, "the Targa"},
+        {"surface.dds", DdsHeaderOnly(6000, 6000), 128 + 1500 * 1500 * 8, "the DDS texture"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(c.name, c.head);
+        fs::resize_file(modules / c.name, c.size);
+        LoadedFrame frame;
+        std::string error;
+        const uint64_t before = BytesRead();
+        EXPECT_FALSE(LoadFrameImage(c.name, true, frame, &error));
+        const uint64_t read = BytesRead() - before;
+        EXPECT_NE(error.find(std::string(c.called) +
+                             " is 6000 x 6000 pixels, more than the 16777216 a picture may have"),
+                  std::string::npos)
+            << error;
+        EXPECT_LT(read, uint64_t(256) << 10) << "of a file of " << c.size << " bytes";
+    }
+}
+
+TEST_F(TextureLimitsTest, AProgressivePhotographBeyondTheBoundIsReadSmallerAsABaselineOneIs) {
+    // A 6000 x 4000 camera picture, progressive, as a world's texture.
+    WriteBytes("photo-nocomp.jpg", ArithmeticFlatJpeg(6000, 4000, true));
+    LoadedFrame frame;
+    std::string error;
+    ASSERT_TRUE(LoadFrameImage("photo-nocomp.jpg", false, frame, &error)) << error;
+    EXPECT_NE(frame.note.find("photo-nocomp.jpg is 6000 x 4000 pixels, more than the 16777216 a "
+                              "picture may have: read as 3000 x 2000"),
+              std::string::npos)
+        << frame.note;
+    EXPECT_EQ(frame.image.width, 4096); // stretched to powers of two
+    EXPECT_EQ(frame.image.height, 2048);
+    EXPECT_TRUE(Markers(modules).empty());
+}
+
+TEST_F(TextureLimitsTest, ARefusalIsToldOncePerStartAndRememberedUntilThePictureChanges) {
+    fs::create_directories(modules / "Chess" / "Park");
+    WriteBytes("Chess/Park/grass.jpg", BmpHeadersOnly(6000, 6000));
+    const char* name = "Chess\\Park\\grass.jpg";
+    // One start: the ground and the trees each ask for the grass.
+    const auto start = [&](bool loads) {
+        JTTextureMan textures(display);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(textures.Load(name) != nullptr, loads);
+        EXPECT_EQ(textures.Load(name) != nullptr, loads);
+        EXPECT_EQ(textures.FindFrame(name) != nullptr, loads);
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string first = start(false);
+    EXPECT_EQ(Count(first, "Jentra: texture"), 1u) << first;
+    EXPECT_NE(first.find("the bitmap is 6000 x 6000 pixels"), std::string::npos) << first;
+    EXPECT_NE(first.find("remembered in Chess\\Park\\~grass_DXT1.refused"), std::string::npos)
+        << first;
+    // The next start refuses it from the marker, once, without reading it.
+    const uint64_t before = BytesRead();
+    const std::string second = start(false);
+    EXPECT_LT(BytesRead() - before, 4096u);
+    EXPECT_EQ(Count(second, "Jentra: texture"), 1u) << second;
+    EXPECT_NE(second.find("refused at an earlier load: " + fs::path(TexturePath(name)).string() +
+                          ": the bitmap is 6000 x 6000"),
+              std::string::npos)
+        << second;
+    // Another device tries it again.
+    Recorded().caps.MaxTextureWidth = Recorded().caps.MaxTextureHeight = 8192;
+    EXPECT_NE(start(false).find("the bitmap is 6000 x 6000 pixels"), std::string::npos);
+    // So does a change of the picture: now it loads, and the marker goes.
+    const fs::path marker = modules / "Chess" / "Park" / "~grass_DXT1.refused";
+    WriteTga("Chess/Park/grass.jpg", Picture(16, 16, [](int, int) { return 0xFF30A050u; }));
+    fs::last_write_time(modules / "Chess" / "Park" / "grass.jpg",
+                        fs::last_write_time(marker) + std::chrono::seconds(2));
+    EXPECT_EQ(start(true), "");
+    EXPECT_FALSE(fs::exists(marker));
 }
 
 TEST_F(TextureLimitsTest, AShortageOfMemoryIsRefusedCleanlyAndRememberedAcrossStarts) {

@@ -1,5 +1,6 @@
-// Loading one texture frame from its file: the name rules, the DDS cache
-// beside the source, the alpha companion and height maps.
+// Loading one texture frame from its file: the name rules, the reader the
+// file's first bytes choose, the DDS cache beside the source, the alpha
+// companion and height maps.
 #include "Jentra/render/texture_names.h"
 #include "Jentra/render/texture_source.h"
 #include "texture_fixture.h"
@@ -7,6 +8,7 @@
 #include "platform/image/convert.h"
 #include "platform/image/dds.h"
 #include "platform/image/mipmap.h"
+#include "platform/image/png.h"
 
 #include <cstring>
 
@@ -180,6 +182,41 @@ TEST_F(TextureSourceTest, NameSelectsTheFormat) {
     for (const auto& level : bump.image.levels)
         for (size_t i = 0; i < level.pixels.size(); i += 2)
             ASSERT_EQ(level.pixels[i] | level.pixels[i + 1] << 8, 0x841F);
+}
+
+TEST_F(TextureSourceTest, TheFileIsReadByWhatItHoldsAndItsNameStillChoosesTheFormat) {
+    // A PNG as the grass: read as the PNG it is, compressed as its name says.
+    const auto checks = Picture(
+        64, 64, [](int x, int y) { return (x / 16 + y / 16) % 2 ? 0xFF20A040u : 0xFF106020u; });
+    ASSERT_TRUE(platform::image::WritePngFile(modules / "grass.jpg", checks, false));
+    LoadedFrame frame;
+    std::string error;
+    ASSERT_TRUE(LoadFrameImage("grass.jpg", true, frame, &error)) << error;
+    EXPECT_EQ(frame.image.format, PixelFormat::DXT1);
+    EXPECT_EQ(frame.image.width, 64);
+    EXPECT_EQ(frame.image.mipCount, 7);
+    EXPECT_TRUE(fs::exists(modules / "~grass_DXT1.dds"));
+    // Uncompressed, every pixel is the PNG's.
+    const auto ramp =
+        Picture(8, 4, [](int x, int y) { return 0xFF000000u | uint32_t(x * 30 + y); });
+    ASSERT_TRUE(platform::image::WritePngFile(modules / "ramp32bit.jpg", ramp, false));
+    ASSERT_TRUE(LoadFrameImage("ramp32bit.jpg", false, frame, &error)) << error;
+    ASSERT_EQ(frame.image.format, PixelFormat::A8R8G8B8);
+    EXPECT_EQ(frame.image.levels[0].pixels, ramp.pixels);
+    // Named as a DDS, a picture of another kind is loaded as it is too.
+    ASSERT_TRUE(platform::image::WritePngFile(modules / "ramp.dds", ramp, false));
+    ASSERT_TRUE(LoadFrameImage("ramp.dds", false, frame, &error)) << error;
+    EXPECT_EQ(frame.image.format, PixelFormat::X8R8G8B8);
+    EXPECT_EQ(frame.image.levels[0].pixels[4], ramp.pixels[4]);
+
+    // A file that is no picture is said to be none.
+    const std::string text = "a list of the grass seeds to buy in spring, not a picture at all";
+    WriteBytes("notes.jpg", std::vector<uint8_t>(text.begin(), text.end()));
+    EXPECT_FALSE(LoadFrameImage("notes.jpg", true, frame, &error));
+    EXPECT_NE(error.find("notes.jpg: not a picture: its first bytes are none of JPEG, PNG, BMP or "
+                         "DDS, nor a Targa header"),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(TextureSourceTest, PicturesAreStretchedAndDdsFilesLoadAsTheyAre) {

@@ -110,18 +110,53 @@ TEST(PixelBound, AJpegBeyondItIsReadAtTheSmallestScaleThatBringsItWithin) {
         EXPECT_NEAR(image.pixels[0], 0x60, 2);
     }
     // A progressive JPEG keeps all its coefficients while it decodes, at any
-    // scale: one beyond the bound is refused, one within it read.
+    // scale: one beyond the bound is read smaller as long as those fit
+    // their budget, and refused beyond it.
     Image image;
     std::string error;
-    EXPECT_FALSE(DecodeJpeg(test_support::ArithmeticFlatJpeg(4097, 4096, true), image, &error));
-    EXPECT_NE(error.find("the JPEG picture is 4097 x 4096" + std::string(kBeyond) +
-                         ", and is not read smaller"),
-              std::string::npos)
+    ASSERT_TRUE(DecodeJpeg(test_support::ArithmeticFlatJpeg(4097, 4096, true), image, &error))
         << error;
-    EXPECT_TRUE(image.Empty());
+    EXPECT_EQ(image.width, 2049);
+    EXPECT_EQ(image.height, 2048);
     EXPECT_TRUE(DecodeJpeg(test_support::ArithmeticFlatJpeg(640, 480, true), image, &error))
         << error;
     EXPECT_EQ(image.width, 640);
+}
+
+TEST(PixelBound, AProgressiveJpegIsReadSmallerWhileItsCoefficientsFitTheirBudget) {
+    // A 24-megapixel 4:2:0 camera picture keeps 72 MB of coefficients: its
+    // luma in 750 x 500 blocks, each chroma in 375 x 250, 128 bytes a block.
+    const auto photo = test_support::ArithmeticFlatJpeg(6000, 4000, true);
+    JpegHeader header;
+    std::string error;
+    ASSERT_TRUE(ReadJpegHeader(photo, header, &error)) << error;
+    EXPECT_TRUE(header.multiScan);
+    EXPECT_EQ(header.coefficientBytes, uint64_t(750 * 500 + 2 * 375 * 250) * 128);
+    int width = 0, height = 0;
+    ASSERT_TRUE(JpegReadable(header, photo.size(), width, height, &error)) << error;
+    EXPECT_EQ(width, 3000);
+    EXPECT_EQ(height, 2000);
+    Image image;
+    ASSERT_TRUE(DecodeJpeg(photo, image, &error)) << error;
+    ASSERT_EQ(image.width, 3000);
+    ASSERT_EQ(image.height, 2000);
+    EXPECT_TRUE(WithinPixelBound(image.width, image.height));
+    EXPECT_NEAR(image.pixels[0], 0x60, 2);
+
+    // 16384 x 16384 would keep 768 MiB: refused from its header, before
+    // libjpeg takes any of it.
+    const auto huge = test_support::ArithmeticFlatJpeg(16384, 16384, true);
+    ASSERT_TRUE(ReadJpegHeader(huge, header, &error)) << error;
+    EXPECT_FALSE(JpegReadable(header, huge.size(), width, height, &error));
+    EXPECT_FALSE(DecodeJpeg(huge, image, &error));
+    EXPECT_EQ(error, "the JPEG picture is 16384 x 16384 pixels in several scans, whose "
+                     "coefficients (768 MiB) are more than the 256 MiB a picture may keep while "
+                     "it decodes");
+    // A baseline one of that size keeps a row of blocks, and is read smaller.
+    ASSERT_TRUE(ReadJpegHeader(test_support::ArithmeticFlatJpeg(16384), header, &error));
+    EXPECT_EQ(header.coefficientBytes, 0u);
+    EXPECT_TRUE(JpegReadable(header, 200, width, height, &error)) << error;
+    EXPECT_EQ(width, 4096);
 }
 
 TEST(PixelBound, AJpeg2000BeyondItIsReadAtASmallerResolutionItsStreamHolds) {
