@@ -1,4 +1,4 @@
-// texloadbench [photo|noise] [side]
+// texloadbench [photo|noise] [side] [--quality]
 // The first load of a large JPEG texture: a picture of side x side pixels
 // (4096, the largest a texture may have, unless given) is made by code and
 // written as a JPEG into a temporary folder, then loaded as the engine loads
@@ -8,6 +8,13 @@
 // "noise" is random pixels, the slowest kind to compress. The load's wall
 // seconds are the last line of stdout. Run it under taskset to choose the
 // processors it may use.
+//
+// --quality then compresses the decoded picture's mip chain twice more,
+// once with every block given libsquish's cluster fit (as every level was
+// compressed before large pictures were range-fitted) and once as now, and
+// prints for each level the root mean square colour error of each against
+// the level it was made from (0..255 a channel), their ratio and the
+// seconds each took. It costs a minute or more of processor time.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -23,7 +31,10 @@
 
 #include "Jentra/render/texture_source.h"
 #include "bench/process_figures.h"
+#include "platform/image/convert.h"
+#include "platform/image/dxt.h"
 #include "platform/image/jpeg.h"
+#include "platform/image/mipmap.h"
 
 namespace {
 
@@ -106,13 +117,71 @@ Image Noise(int side) {
     return image;
 }
 
+// Summed squared colour difference of the blocks, decoded, from `level`.
+double SquaredError(const Image& blocks, const Image& level) {
+    const Image decoded = platform::image::DecompressDxt(blocks);
+    double sum = 0;
+    for (size_t i = 0; i < level.pixels.size(); ++i)
+        if (i % 4 != 3) {
+            const double d = double(decoded.pixels[i]) - double(level.pixels[i]);
+            sum += d * d;
+        }
+    return sum;
+}
+
+bool CompareWithClusterFit(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(file)), {});
+    Image picture;
+    std::string error;
+    if (!platform::image::DecodeJpeg(jpeg, picture, &error)) {
+        std::fprintf(stderr, "texloadbench: %s\n", error.c_str());
+        return false;
+    }
+    platform::image::DxtEffort everyBlock;
+    everyBlock.clusterFitBlocks = -1;
+    const platform::image::DxtEffort now;
+    double before[2] = {0, 0}, after[2] = {0, 0}, values = 0;
+    std::printf("level  side  error: then    now  ratio  seconds: then    now\n");
+    Image level = platform::image::ToBgra8(picture);
+    picture = Image();
+    for (int m = 0; !level.Empty(); ++m) {
+        Image then, blocks;
+        auto start = bench::Clock::now();
+        platform::image::CompressDxt(level, PixelFormat::DXT1, then, everyBlock);
+        const double thenSeconds = bench::SecondsSince(start);
+        start = bench::Clock::now();
+        platform::image::CompressDxt(level, PixelFormat::DXT1, blocks, now);
+        const double nowSeconds = bench::SecondsSince(start);
+        const double count = double(level.width) * double(level.height) * 3;
+        const double e0 = SquaredError(then, level), e1 = SquaredError(blocks, level);
+        before[0] += e0, after[0] += e1, values += count;
+        before[1] += thenSeconds, after[1] += nowSeconds;
+        std::printf("%5d %5d %12.3f %6.3f %6.3f %15.2f %6.2f\n", m, level.width,
+                    std::sqrt(e0 / count), std::sqrt(e1 / count), e0 > 0 ? std::sqrt(e1 / e0) : 1.0,
+                    thenSeconds, nowSeconds);
+        level = level.width > 1 || level.height > 1 ? platform::image::HalveImage(level) : Image();
+    }
+    std::printf("chain %18.3f %6.3f %6.3f %15.2f %6.2f\n", std::sqrt(before[0] / values),
+                std::sqrt(after[0] / values), std::sqrt(after[0] / before[0]), before[1], after[1]);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string kind = argc > 1 ? argv[1] : "photo";
-    const int side = argc > 2 ? std::atoi(argv[2]) : 4096;
-    if ((kind != "photo" && kind != "noise") || side < 4 || side > 4096) {
-        std::fprintf(stderr, "usage: texloadbench [photo|noise] [side 4..4096]\n");
+    bool quality = false;
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--quality")
+            quality = true;
+        else
+            words.push_back(argv[i]);
+    }
+    const std::string kind = words.size() > 0 ? words[0] : "photo";
+    const int side = words.size() > 1 ? std::atoi(words[1].c_str()) : 4096;
+    if ((kind != "photo" && kind != "noise") || side < 4 || side > 4096 || words.size() > 2) {
+        std::fprintf(stderr, "usage: texloadbench [photo|noise] [side 4..4096] [--quality]\n");
         return 2;
     }
     std::string folder = (std::filesystem::temp_directory_path() / "texloadbench-XXXXXX").string();
@@ -142,11 +211,16 @@ int main(int argc, char** argv) {
     const bool loaded = jentra::textures::LoadFrameImage(path, true, frame, &error);
     const double seconds = bench::SecondsSince(start);
     const double cpu = bench::ProcessCpuSeconds() - cpuBefore;
-    std::filesystem::remove_all(folder);
     if (!loaded) {
+        std::filesystem::remove_all(folder);
         std::fprintf(stderr, "texloadbench: %s\n", error.c_str());
         return 1;
     }
+    if (quality && !CompareWithClusterFit(path)) {
+        std::filesystem::remove_all(folder);
+        return 1;
+    }
+    std::filesystem::remove_all(folder);
     std::printf("loaded as %s, %d levels, cache %s; processor time %.2f s, peak %.0f MiB\n",
                 platform::image::FormatName(frame.image.format), frame.image.mipCount,
                 frame.cacheWritten ? "written" : "NOT written", cpu,
