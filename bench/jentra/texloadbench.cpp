@@ -72,23 +72,24 @@ uint8_t Clamp(float v) {
     return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v + 0.5f);
 }
 
-// Brightness from noise at every scale (strong at large ones, as in a
+// Brightness from noise at every scale (strongest at large ones, as in a
 // photograph), a colour cast that wanders slowly, hard-edged patches of
-// other colours, and grain.
+// other colours, and a camera's grain in brightness and in colour: as
+// costly to compress as a photograph, which the grain makes.
 Image PhotoLike(int side) {
     Image image = platform::image::MakeImage(PixelFormat::X8R8G8B8, side, side);
     std::vector<ValueNoise> octaves;
     std::vector<float> weights;
     float weight = 60.0f;
     uint32_t seed = 1;
-    for (int cell = side / 8; cell >= 2; cell /= 2, weight *= 0.6f) {
+    for (int cell = side / 8; cell >= 2; cell /= 2, weight *= 0.7f) {
         octaves.emplace_back(side, cell, seed++);
         weights.push_back(weight);
     }
     const ValueNoise warm(side, side / 4, seed++), green(side, side / 16, seed++);
     const ValueNoise patches(side, side / 32, seed++);
     std::mt19937 grain(seed);
-    std::uniform_real_distribution<float> speck(-6.0f, 6.0f);
+    std::uniform_real_distribution<float> speck(-6.0f, 6.0f), tint(-8.0f, 8.0f);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             float light = 128.0f;
@@ -104,7 +105,8 @@ Image PhotoLike(int side) {
             }
             const float n = speck(grain);
             uint8_t* p = image.pixels.data() + (size_t(y) * size_t(side) + size_t(x)) * 4;
-            p[0] = Clamp(b + n), p[1] = Clamp(g + n), p[2] = Clamp(r + n), p[3] = 255;
+            p[0] = Clamp(b + n + tint(grain)), p[1] = Clamp(g + n + tint(grain));
+            p[2] = Clamp(r + n + tint(grain)), p[3] = 255;
         }
     return image;
 }
