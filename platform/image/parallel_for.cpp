@@ -11,6 +11,15 @@
 
 namespace platform::image {
 
+namespace {
+
+// More threads than this gain little on one picture, and each reserves
+// address space for its stack, which a process under a memory limit
+// needs for pictures.
+constexpr int kMostThreads = 16;
+
+} // namespace
+
 int UsableProcessors() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -24,6 +33,7 @@ void ParallelFor(size_t count, size_t chunk, int threads,
     chunk = std::max<size_t>(chunk, 1);
     const size_t chunks = (count + chunk - 1) / chunk;
     if (threads <= 0) threads = UsableProcessors();
+    threads = std::min(threads, kMostThreads);
     const size_t helpers = std::min(size_t(threads - 1), chunks - 1);
 
     std::atomic<size_t> next{0};
