@@ -1,6 +1,8 @@
 // The display a program runs on: its canonical name, and opening it.
 #include "platform/display_session.h"
 
+#include "platform/x11_server_loss.h"
+
 #include <X11/Xlib.h>
 #include <strings.h>
 #include <unistd.h>
@@ -102,6 +104,7 @@ bool VideoDriverAsked(std::string_view driver) {
 std::string DisplayOpenFailure() {
     const char* display = std::getenv("DISPLAY");
     if (display && *display) return std::string("cannot open the X display \"") + display + "\"";
+    if (display) return "cannot open a display (DISPLAY is empty)";
     return "cannot open a display (DISPLAY is not set)";
 }
 
@@ -118,6 +121,7 @@ bool CanOpenXDisplay(std::string* error) {
         if (error) *error = DisplayOpenFailure();
         return false;
     }
+    SurviveXServerLoss(held, true);
     return true;
 }
 

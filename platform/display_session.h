@@ -35,7 +35,7 @@ bool VideoDriverAsked(std::string_view driver);
 
 // What to say when no display could be opened, to follow a program's name:
 // `cannot open the X display ":99"`, or `cannot open a display (DISPLAY is
-// not set)`.
+// not set)` (or "is empty").
 std::string DisplayOpenFailure();
 
 // Whether the X display of $DISPLAY can be opened. The connection is then

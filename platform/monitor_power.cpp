@@ -1,6 +1,8 @@
 // DPMS through Xlib's extension library, on a connection of its own.
 #include "platform/monitor_power.h"
 
+#include "platform/x11_server_loss.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
 
@@ -29,7 +31,10 @@ int TrapError(Display*, XErrorEvent*) {
 class XMonitorPower : public MonitorPower {
 public:
     explicit XMonitorPower(Display* display) : display_(display) {}
-    ~XMonitorPower() override { XCloseDisplay(display_); }
+    ~XMonitorPower() override {
+        XCloseDisplay(display_);
+        SurviveXServerLoss(display_, false);
+    }
     XMonitorPower(const XMonitorPower&) = delete;
     XMonitorPower& operator=(const XMonitorPower&) = delete;
 
@@ -69,9 +74,11 @@ std::unique_ptr<MonitorPower> OpenX(const std::string& name, std::string* why) {
     };
     Display* display = XOpenDisplay(name.c_str());
     if (!display) return fail("the X display " + name + " cannot be opened");
+    SurviveXServerLoss(display, true);
     int event = 0, error = 0;
     if (!DPMSQueryExtension(display, &event, &error) || !DPMSCapable(display)) {
         XCloseDisplay(display);
+        SurviveXServerLoss(display, false);
         return fail("the X display " + name + " has no DPMS");
     }
     return std::make_unique<XMonitorPower>(display);

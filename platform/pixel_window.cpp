@@ -8,7 +8,7 @@ namespace platform {
 struct PixelWindow::Impl {
     SDL_Window* window = nullptr;
     ~Impl() {
-        if (window) SDL_DestroyWindow(window);
+        if (window && MayDestroyWindows()) SDL_DestroyWindow(window);
     }
 };
 
@@ -33,6 +33,7 @@ std::unique_ptr<PixelWindow> PixelWindow::Create(const PixelWindowDesc& desc, st
         if (error) *error = std::string("the window could not be created: ") + SDL_GetError();
         return nullptr;
     }
+    SurviveServerLoss(impl->window);
     return std::unique_ptr<PixelWindow>(new PixelWindow(std::move(impl)));
 }
 

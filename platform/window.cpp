@@ -2,6 +2,7 @@
 #include "platform/window_internal.h"
 
 #include "platform/display_session.h"
+#include "platform/x11_server_loss.h"
 #include "platform/x11_windows.h"
 
 #include <SDL_syswm.h>
@@ -69,6 +70,21 @@ bool Fail(std::string* error, const std::string& what) {
 
 } // namespace
 
+void SurviveServerLoss(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        SurviveXServerLoss(info.info.x11.display, true);
+#else
+    (void)window;
+#endif
+}
+
+bool MayDestroyWindows() {
+    return !XServerLost();
+}
+
 // Video starts once and stays up for the life of the process: shutting it
 // down unloads the GL driver, which makes re-creating a display slow and
 // leaves the driver's own allocations unreachable.
@@ -110,7 +126,7 @@ int DesktopWidth() {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Window::~Window() {
-    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    if (impl_->window && MayDestroyWindows()) SDL_DestroyWindow(impl_->window);
 }
 
 std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* error) {
@@ -135,6 +151,7 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
         Fail(error, "the window could not be created");
         return nullptr;
     }
+    SurviveServerLoss(impl->window);
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -157,6 +174,7 @@ std::unique_ptr<Window> Window::CreateFromNative(uint64_t x11Window, const Windo
         Fail(error, "the given window could not be used");
         return nullptr;
     }
+    SurviveServerLoss(impl->window);
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 

@@ -17,4 +17,12 @@ struct Window::Impl {
     WindowMode mode = WindowMode::Windowed;
 };
 
+// Marks the video system's connection to the X server, which `window` shows
+// on, as one the program goes on with should the server go (every call on
+// it then fails at once) until the program ends in its own order.
+void SurviveServerLoss(SDL_Window* window);
+// False once the server went: the video system would then wait for ever to
+// see a window go, so windows are left to the end of the process.
+bool MayDestroyWindows();
+
 } // namespace platform

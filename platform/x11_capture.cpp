@@ -2,6 +2,8 @@
 // connection of its own; errors of a window that went away are trapped.
 #include "platform/x11_capture.h"
 
+#include "platform/x11_server_loss.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,9 +25,20 @@ int TrapError(Display*, XErrorEvent*) {
 }
 
 struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
+    void operator()(Display* display) const {
+        XCloseDisplay(display);
+        SurviveXServerLoss(display, false);
+    }
 };
 using Connection = std::unique_ptr<Display, DisplayCloser>;
+
+// A connection of its own, which a server going away does not end the
+// process on.
+Connection Open() {
+    Display* display = XOpenDisplay(nullptr);
+    SurviveXServerLoss(display, true);
+    return Connection(display);
+}
 
 // Runs `work` with X errors trapped; false when one came.
 template <class Work> bool Trapped(Display* display, const Work& work) {
@@ -83,7 +96,7 @@ uint32_t Channel(unsigned long pixel, unsigned long mask) {
 } // namespace
 
 uint64_t FindX11WindowByTitle(std::string_view title) {
-    Connection display(XOpenDisplay(nullptr));
+    Connection display = Open();
     if (!display) return 0;
     uint64_t found = 0;
     Trapped(display.get(), [&] {
@@ -95,7 +108,7 @@ uint64_t FindX11WindowByTitle(std::string_view title) {
 
 bool CaptureX11Window(uint64_t window, std::vector<uint32_t>& argb, int& width, int& height) {
     if (window == 0 || window > 0xFFFFFFFFu) return false;
-    Connection display(XOpenDisplay(nullptr));
+    Connection display = Open();
     if (!display) return false;
     XImage* image = nullptr;
     const bool read = Trapped(display.get(), [&] {
@@ -125,7 +138,7 @@ bool CaptureX11Window(uint64_t window, std::vector<uint32_t>& argb, int& width, 
 
 bool RequestX11WindowClose(uint64_t window) {
     if (window == 0 || window > 0xFFFFFFFFu) return false;
-    Connection display(XOpenDisplay(nullptr));
+    Connection display = Open();
     if (!display) return false;
     return Trapped(display.get(), [&] {
         XEvent event{};

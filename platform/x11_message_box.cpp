@@ -3,6 +3,7 @@
 // keys. It runs on the calling thread, on a connection it opens and closes.
 #include "platform/x11_message_box.h"
 
+#include "platform/x11_server_loss.h"
 #include "platform/x11_windows.h"
 
 #include <X11/Xatom.h>
@@ -90,8 +91,9 @@ struct BoxWindow {
         if (gc) XFreeGC(display, gc);
         if (window) XDestroyWindow(display, window);
         XSync(display, False);
-        SetQuietXConnection(display, false);
         XCloseDisplay(display);
+        SetQuietXConnection(display, false);
+        SurviveXServerLoss(display, false);
     }
 };
 
@@ -225,8 +227,10 @@ bool ShowX11MessageBox(std::string_view title, std::string_view text,
     box.display = XOpenDisplay(nullptr);
     if (!box.display) return false;
     Display* display = box.display;
-    // A window manager's refusal of a request is no reason to end.
+    // A window manager's refusal of a request is no reason to end, nor is
+    // the server going while the box waits.
     SetQuietXConnection(display, true);
+    SurviveXServerLoss(display, true);
     const int screen = DefaultScreen(display);
     const Visual* visual = DefaultVisual(display, screen);
     const int depth = DefaultDepth(display, screen);
@@ -312,7 +316,8 @@ bool ShowX11MessageBox(std::string_view title, std::string_view text,
                 break;
             }
         }
-        if (shouldClose && shouldClose()) {
+        // The server went: nobody is left to answer the box.
+        if ((shouldClose && shouldClose()) || XServerLost()) {
             chosen = escapeIndex;
             return true;
         }

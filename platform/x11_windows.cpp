@@ -6,6 +6,7 @@
 #include "platform/x11_windows.h"
 
 #include "platform/x11_foreign_connection.h"
+#include "platform/x11_server_loss.h"
 
 #include <X11/Xlib.h>
 
@@ -72,6 +73,7 @@ Display* Connection() {
         gTriedToOpen = true;
         gDisplay = XOpenDisplay(nullptr);
         gOwnDisplay = gDisplay;
+        SurviveXServerLoss(gDisplay, true);
         InstallErrorHandler();
     }
     return gDisplay;
@@ -100,6 +102,11 @@ bool QueryX11Window(uint64_t window, ForeignWindowState& out) {
     out.height = attributes.height;
     out.viewable = attributes.map_state == IsViewable;
     return true;
+}
+
+bool X11WindowsQueryable() {
+    std::lock_guard lock(gMutex);
+    return Connection() != nullptr;
 }
 
 void WatchForeignWindow(uint64_t window) {
@@ -138,6 +145,7 @@ bool ForeignXConnection::Open(uint64_t id) {
     display = XOpenDisplay(nullptr);
     if (!display) return false;
     SetQuietXConnection(display, true);
+    SurviveXServerLoss(display, true);
     window = ::Window(id);
     return XGetWindowAttributes(display, window, &attributes);
 }
@@ -146,6 +154,7 @@ ForeignXConnection::~ForeignXConnection() {
     if (!display) return;
     XCloseDisplay(display);
     SetQuietXConnection(display, false);
+    SurviveXServerLoss(display, false);
 }
 
 } // namespace platform

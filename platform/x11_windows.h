@@ -18,6 +18,10 @@ struct ForeignWindowState {
 // there is no X server to ask); `out` is then untouched.
 bool QueryX11Window(uint64_t window, ForeignWindowState& out);
 
+// Whether the X server of $DISPLAY answers QueryX11Window at all: without
+// one, a window that is not found may still exist.
+bool X11WindowsQueryable();
+
 // The program draws into this window of another program. Its owner may
 // destroy it at any moment, and every request about it then fails: Xlib
 // would end the process on the first such error (its default handler). From

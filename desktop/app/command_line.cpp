@@ -15,27 +15,54 @@ int HexDigit(char c) {
     return -1;
 }
 
-} // namespace
+// A number read as "%x" reads it, and where and how it ended.
+struct ScannedNumber {
+    uint64_t value = 0;
+    bool digits = false;   // any hex digit was read
+    bool tooLarge = false; // past 32 bits
+    bool negative = false; // a minus sign before a value other than 0
+    size_t begin = 0;      // where the number (its sign, "0x") starts
+    size_t end = 0;        // the first character after it
+};
 
-uint64_t ReadWindowNumber(std::string_view text) {
+ScannedNumber ScanNumber(std::string_view text) {
+    ScannedNumber number;
     size_t at = 0;
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
         ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    number.begin = at;
+    bool minus = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) minus = text[at++] == '-';
     // "0x" counts only when a hex digit follows; "0" alone is the number 0.
     if (at + 2 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X') &&
         HexDigit(text[at + 2]) >= 0)
         at += 2;
-    uint64_t value = 0;
-    bool tooLarge = false;
     for (; at < text.size() && HexDigit(text[at]) >= 0; ++at) {
-        if (tooLarge) continue; // read on to the end of the number, never wrap
-        value = value << 4 | uint64_t(HexDigit(text[at]));
-        tooLarge = value > 0xFFFFFFFFu;
+        number.digits = true;
+        if (number.tooLarge) continue; // read on to the end of the number, never wrap
+        number.value = number.value << 4 | uint64_t(HexDigit(text[at]));
+        number.tooLarge = number.value > 0xFFFFFFFFu;
     }
-    if (tooLarge || (negative && value != 0)) return kNoSuchWindow;
-    return value;
+    number.negative = minus && number.value != 0;
+    number.end = at;
+    return number;
+}
+
+// Why a number read whole cannot be an X window id; empty when it can.
+std::string NotAnId(const ScannedNumber& number) {
+    if (number.tooLarge) return "X window ids have at most 32 bits";
+    if (number.negative) return "a window id is not negative";
+    return {};
+}
+
+constexpr const char* kIdForm = "expected hexadecimal digits, optionally after 0x";
+
+} // namespace
+
+uint64_t ReadWindowNumber(std::string_view text) {
+    const ScannedNumber number = ScanNumber(text);
+    if (number.tooLarge || number.negative) return kNoSuchWindow;
+    return number.value;
 }
 
 bool ReadHostWindowId(std::string_view text, uint64_t& id) {
@@ -58,8 +85,12 @@ namespace {
 // The screensaver host's window, from "--window-id" or XSCREENSAVER_WINDOW.
 StartOptions HostedBy(std::string_view id, const std::string& source) {
     StartOptions options;
-    if (ReadHostWindowId(id, options.hostWindow)) {
+    if (ReadHostWindowId(id, options.hostWindow) && options.hostWindow != kNoSuchWindow) {
         options.hostedScreensaver = true;
+    } else if (options.hostWindow == kNoSuchWindow) {
+        options.hostWindow = 0;
+        options.refusal = source + " \"" + std::string(id) +
+                          "\" is not a window id (X window ids have at most 32 bits)";
     } else {
         options.hostWindow = 0;
         options.refusal = source + " \"" + std::string(id) +
@@ -133,7 +164,23 @@ StartOptions ParseCommandLine(const std::vector<std::string>& args, const char* 
         windowMode = true;
         rest.remove_prefix(2);
     }
-    options.hostWindow = ReadWindowNumber(rest);
+    // The number must be the whole word: a handle with more after it, or
+    // one no X window can have, is refused rather than taken for another
+    // window or for none. No number at all is the screen saver.
+    const ScannedNumber number = ScanNumber(rest);
+    if (number.digits) {
+        const std::string_view word = rest.substr(
+            number.begin, rest.find_first_of(" \t\n\v\f\r", number.begin) - number.begin);
+        std::string why = NotAnId(number);
+        if (why.empty() && number.end < rest.size() &&
+            !std::isspace(static_cast<unsigned char>(rest[number.end])))
+            why = kIdForm;
+        if (!why.empty()) {
+            options.refusal = "\"" + std::string(word) + "\" is not a window id (" + why + ")";
+            return options;
+        }
+    }
+    options.hostWindow = number.value;
     if (options.hostWindow == 0) {
         options.mode = StartMode::Screensaver;
         if (rootWithoutHost)

@@ -6,8 +6,11 @@
 // XSCREENSAVER_WINDOW, or "--window-id 0x...") run the screen saver inside
 // the host's window, and "--window" opens a window of the program's own and
 // runs window mode in it. The host's window id must be one ("0x" and
-// hexadecimal digits): anything else is refused rather than taken for no
-// id, which would start the full-screen saver. "--root" without a host
+// hexadecimal digits, at most 32 bits): anything else is refused rather
+// than taken for no id, which would start the full-screen saver. A number
+// of the old forms must be the whole word and fit an X window id too: with
+// more after it ("0x12zz"), negative or past 32 bits it is refused, where
+// it used to be taken for another window or for one never found. "--root" without a host
 // window draws as the full-screen saver, which is said on stderr.
 // "--help" (or "-h") asks for the usage; any other word that starts with a
 // dash and is no number is an unknown option, refused with the usage.
@@ -22,8 +25,8 @@ namespace lumivane {
 
 enum class StartMode { Screensaver, Desktop, Window };
 
-// A number that cannot name an X11 window (too large, negative): such a
-// window is simply never found.
+// What ReadWindowNumber gives for a number that cannot name an X11 window
+// (too large, negative).
 inline constexpr uint64_t kNoSuchWindow = UINT64_MAX;
 
 struct StartOptions {

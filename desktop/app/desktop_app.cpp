@@ -131,6 +131,8 @@ std::string DesktopApp::Text(int entry) const {
 
 int DesktopApp::InitInstance(const std::vector<std::string>& args) {
     InstallExitSignals();
+    // A log-out takes the X server: the program's own then ends in order.
+    if (services_.processEndsAfter) InstallXServerLossHandling();
     // A box that waits for the user closes when the program is told to end.
     platform::SetMessageBoxCloseCheck([] { return ExitSignalPending(); });
     if (!SetUpMode(args)) return setUpExitCode_;
@@ -204,6 +206,20 @@ bool DesktopApp::SetUpMode(const std::vector<std::string>& args) {
         std::fprintf(stderr, "Lumivane: %s\n", error.c_str());
         return false;
     }
+    // A window handed over on the command line is there when the program
+    // starts, or the handle is a mistake: said here, before anything is
+    // made. One that goes later ends the program quietly.
+    if (options_.hostWindow != 0) {
+        host_ = services_.windows->Foreign(options_.hostWindow);
+        if (!host_->Exists() && services_.windows->CanFindForeignWindows()) {
+            const char* display = std::getenv("DISPLAY");
+            std::fprintf(stderr, "Lumivane: there is no window 0x%llx on the X display \"%s\"\n",
+                         static_cast<unsigned long long>(options_.hostWindow),
+                         display ? display : "");
+            host_.reset();
+            return false;
+        }
+    }
     SetBoxesHeldBack(ScreensaverMode());
     // A screen saver shows no pointer: its mouse only ends it.
     inputFeed_->SetPointerShown(!ScreensaverMode());
@@ -221,7 +237,6 @@ bool DesktopApp::SetUpMode(const std::vector<std::string>& args) {
             return false;
         }
     }
-    if (options_.hostWindow != 0) host_ = services_.windows->Foreign(options_.hostWindow);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/named/exit_release.h"
+#include "platform/x11_server_loss.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +14,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -31,6 +34,9 @@ static_assert(std::atomic<int>::is_always_lock_free, "the flag is set in a signa
 // few things a signal handler may do.
 int gWakeRead = -1;
 int gWakeWrite = -1;
+// Why the program ends was said on stderr already: the watchdog adds no
+// word of its own.
+std::atomic<int> gReasonSaid{0};
 
 void OnExitSignal(int) {
     const int savedErrno = errno;
@@ -73,13 +79,38 @@ void Watchdog() {
     for (uint32_t waited = 0; gHolds.load() > 0 && waited < kExitHoldLimitMs; waited += kHoldStepMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(kHoldStepMs));
     static const char kNotice[] = "Lumivane: still running after the exit signal; ending now\n";
-    WriteStderr(kNotice, sizeof kNotice - 1);
+    if (!gReasonSaid.load()) WriteStderr(kNotice, sizeof kNotice - 1);
     // What the program made for other processes goes with it.
     platform::ReleaseNamedObjectsAtExit();
     _exit(0);
 }
 
+// Made once, before any loss can come: the handler only writes it.
+std::string gLossLine;
+
+// Inside the Xlib call that met the loss, on that call's thread.
+void OnXServerLost() {
+    WriteStderr(gLossLine.data(), gLossLine.size());
+    gReasonSaid = 1;
+    OnExitSignal(0);
+}
+
+[[noreturn]] void EndAfterXServerLoss() {
+    platform::ReleaseNamedObjectsAtExit();
+    _exit(0);
+}
+
 } // namespace
+
+void InstallXServerLossHandling() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* display = std::getenv("DISPLAY");
+        gLossLine = std::string("Lumivane: the X display \"") + (display ? display : "") +
+                    "\" went away; ending\n";
+        platform::HandleXServerLoss({OnXServerLost, EndAfterXServerLoss});
+    });
+}
 
 void InstallExitSignals() {
     static std::once_flag once;
@@ -106,6 +137,8 @@ void InstallExitSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // A write to a pipe nobody reads any more fails with EPIPE instead.
+    signal(SIGPIPE, SIG_IGN);
     // Started to outlive its terminal (nohup), it keeps doing so.
     struct sigaction hangUp {};
     if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)

@@ -1,7 +1,9 @@
 // SIGTERM (how a screensaver host stops its hacks), SIGINT and SIGHUP (the
 // terminal it was started from went away; unless started to ignore it, as
 // nohup does) act as the Exit event: the handler only raises a flag that
-// the main loop takes.
+// the main loop takes. So does the X server going away (the user logged
+// out), which is said in one line on stderr. SIGPIPE is ignored: a reader
+// of the program's output that went away is no reason to end.
 //
 // A host lets go of its hack the moment it sends the signal, so the program
 // must not outlive it by long, whatever it is doing: loading, waiting for a
@@ -19,6 +21,11 @@ inline constexpr uint32_t kExitGraceMs = 300;
 
 // Installs the handlers and starts the watchdog (once per process).
 void InstallExitSignals();
+// The program's own, after InstallExitSignals: the X server going away
+// ends the program as an exit signal does. Where the loss cannot be gone
+// on with (a connection a library opened unseen), the process ends at
+// once as the watchdog ends it.
+void InstallXServerLossHandling();
 // True once for each arrival of the signal since the last call.
 bool TakeExitSignal();
 // Whether a signal waits to be taken, without taking it.

@@ -66,8 +66,9 @@ void DesktopApp::TrackNewProcess(uint32_t now) {
 
 int DesktopApp::MainLoopPass() {
     // The window drawn into belongs to another program, which may destroy
-    // it at any time: then there is nothing left to draw for.
-    if (host_ && !host_->Exists()) {
+    // it at any time: then there is nothing left to draw for. (An exit
+    // signal first: the X server that went took the window with it.)
+    if (host_ && !host_->Exists() && !ExitSignalPending()) {
         EndForGoneHost();
         return 0;
     }

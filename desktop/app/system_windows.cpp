@@ -88,6 +88,10 @@ public:
         return std::make_unique<ForeignWindow>(id);
     }
 
+    bool CanFindForeignWindows() override {
+        return !platform::OffscreenVideoAsked() || platform::X11WindowsQueryable();
+    }
+
     std::unique_ptr<HostWindow> OpenScreensaverWindows(const std::string& title) override {
         platform::ScreenRect all, primary;
         if (!platform::VirtualScreenBounds(all) || !platform::PrimaryScreenBounds(primary))

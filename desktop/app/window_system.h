@@ -25,6 +25,9 @@ public:
     // The window of another program by its X11 id (whether it exists is
     // the window's own question).
     virtual std::unique_ptr<HostWindow> Foreign(uint64_t id) = 0;
+    // Whether a window not found is really missing: false in a headless
+    // run with no X server to ask.
+    virtual bool CanFindForeignWindows() { return true; }
     // Black over all screens, and top-most above that the window over the
     // primary screen, which is returned; closing it closes both.
     virtual std::unique_ptr<HostWindow> OpenScreensaverWindows(const std::string& title) = 0;

@@ -2,11 +2,14 @@
 // entry points would. It registers and unregisters the library, builds the
 // popup of the desktop background and prints it, carries out one of its
 // items, turns the animated desktop on and off, and opens the help page.
-// The library is loaded through its registration, never linked.
+// The library is loaded through its registration, never linked. The
+// commands that steer a desktop reach the one of their display: without a
+// display to reach they say so and change nothing.
 #include "desktop_menu/host/menu_printer.h"
 #include "desktop_menu/host/module_loader.h"
 #include "desktop_menu/interface/module_exports.h"
 #include "desktop_menu/interface/shell_extension.h"
+#include "platform/display_session.h"
 #include "platform/paths.h"
 
 #include <cstdio>
@@ -129,6 +132,17 @@ int Invoke(uint16_t offset) {
     return 0;
 }
 
+// The desktop program a command steers is the one of this display (its
+// named objects are the display's), and a command that changed the stored
+// settings without reaching it would leave the menu showing them wrong.
+// False, said on stderr, when the display cannot be reached.
+bool DisplayReached(std::string_view command) {
+    std::string error;
+    if (platform::CanOpenXDisplay(&error)) return true;
+    Fail(std::string(command) + ": " + error + "; nothing was changed");
+    return false;
+}
+
 int RunEntry(const char* name) {
     auto module = LoadRegistered();
     if (!module) return kExitFailure;
@@ -157,12 +171,15 @@ int main(int argc, char** argv) {
     if (command == "invoke") {
         uint16_t offset = 0;
         if (extra != 1 || !ParseOffset(argv[2], offset)) return Usage();
+        if (!DisplayReached(command)) return kExitFailure;
         return Invoke(offset);
     }
     if (extra != 0) return Usage();
     if (command == "list") return List();
-    if (command == "turn-on") return RunEntry(kTurnOnRunDll);
-    if (command == "turn-off") return RunEntry(kTurnOffRunDll);
+    if (command == "turn-on" || command == "turn-off") {
+        if (!DisplayReached(command)) return kExitFailure;
+        return RunEntry(command == "turn-on" ? kTurnOnRunDll : kTurnOffRunDll);
+    }
     if (command == "help") return RunEntry(kHelpIS);
     return Usage();
 }

@@ -29,6 +29,9 @@ constexpr uint32_t kLayoutVersion = 1;
 // it takes the segment for one left half made by a process that died.
 constexpr auto kSetUpWait = std::chrono::milliseconds(2000);
 constexpr int kAttachTries = 8;
+// The longest system name made: NAME_MAX, with room for the system's own
+// prefix.
+constexpr size_t kMaxSystemName = 250;
 
 bool IsNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -186,6 +189,18 @@ bool LockSegment(Segment& segment, int waitMs) {
     return result == 0;
 }
 
+// 64-bit FNV-1a of the text, in 16 hexadecimal digits.
+std::string Digest(std::string_view text) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
 std::string Describe(const std::string& systemName, const char* what) {
     return "named object " + systemName + ": " + what + " (" + std::strerror(errno) + ")";
 }
@@ -193,16 +208,39 @@ std::string Describe(const std::string& systemName, const char* what) {
 } // namespace
 
 std::string SystemName(std::string_view name) {
-    std::string out = "/";
-    if (const char* prefix = std::getenv("JENTRA_NAMED_PREFIX")) AppendMapped(out, prefix);
+    const char* prefix = std::getenv("JENTRA_NAMED_PREFIX");
+    std::string lead = "/";
+    if (prefix) AppendMapped(lead, prefix);
     // A named object belongs to the session it was made in, as the programs
     // that share it expect: a program and the menu that steers it run on
     // one display, and the same user's other session has objects of its own.
     const std::string display = SessionDisplay();
-    if (!display.empty()) AppendMapped(out, "display " + display + " ");
+    if (!display.empty()) AppendMapped(lead, "display " + display + " ");
+    std::string out = lead;
     AppendMapped(out, name);
-    if (out.size() > 250) out.resize(250); // NAME_MAX, with room for the system's own prefix
-    return out;
+    if (out.size() <= kMaxSystemName) return out;
+
+    // Too long for the system (a display on a host with a long name): the
+    // session's part gives way to a digest of it, so that every name fits
+    // and the objects of one display, and those of two displays however
+    // far along their names differ, stay apart.
+    const std::string tail = out.substr(lead.size());
+    std::string session = prefix ? prefix : "";
+    session += '\0';
+    session += display;
+    const std::string digest = Digest(session);
+    const size_t fixed = 1 + digest.size() + 1; // "_" digest "_"
+    if (fixed + tail.size() < kMaxSystemName) {
+        std::string kept = lead.substr(0, kMaxSystemName - fixed - tail.size());
+        while (kept.size() > 1 && kept.back() == '_')
+            kept.pop_back();
+        return kept + "_" + digest + "_" + tail;
+    }
+    // The object's own name is too long to keep whole: the digest takes
+    // it in too.
+    session += '\0';
+    session.append(name);
+    return "/" + Digest(session) + "_" + tail.substr(0, kMaxSystemName - fixed);
 }
 
 ProcessStamp OwnStamp() {

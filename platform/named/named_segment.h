@@ -62,7 +62,10 @@ struct Segment {
 // "/display_0_Lumivane_Exit" on display ":0" or ":0.0", "/Lumivane_Exit"
 // without a display). The display is the canonical name of $DISPLAY
 // (platform/display_session.h), so every program of a session finds the
-// same objects, and another session's stay apart.
+// same objects, and another session's stay apart. A name longer than the
+// system takes (past 250 characters: a display on a host with a very long
+// name) keeps the start of the display's part and its end, the object's
+// own name, with a digest of the whole session between.
 std::string SystemName(std::string_view name);
 
 // This process's stamp, and whether a remembered process still runs.

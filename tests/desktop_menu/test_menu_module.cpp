@@ -212,4 +212,42 @@ TEST_F(MenuModule, HostListsAndInvokesThroughTheRegistration) {
     EXPECT_EQ(Host({"list"}), 1);
 }
 
+// The commands that steer a desktop reach the one of their display (its
+// named objects are the display's): with no display to reach they say which
+// and change nothing, so the menu never shows a running desktop as off.
+TEST_F(MenuModule, CommandsWithoutADisplaySayWhichAndChangeNothing) {
+    SetMachineString("html", "file:///opt/lumivane/Lumivane.htm");
+    std::string out, err;
+    ASSERT_EQ(Host({"register"}, nullptr, &err), 0) << err;
+    // Headless on purpose, as the tests' video driver asks.
+    ASSERT_EQ(Host({"turn-on"}, nullptr, &err), 0) << err;
+    const std::string on = DumpStore(*store_);
+    ASSERT_EQ(Host({"list"}, &out), 0);
+    ASSERT_NE(out.find("item 20 \"T10114\" check=1"), std::string::npos) << out;
+
+    // As a person runs it, over ssh without a display.
+    unsetenv("SDL_VIDEODRIVER");
+    const std::string unused = platform_test::UnusedXDisplay();
+    const std::vector<std::pair<const char*, std::string>> missing = {
+        {nullptr, "cannot open a display (DISPLAY is not set)"},
+        {"", "cannot open a display (DISPLAY is empty)"},
+        {unused.c_str(), "cannot open the X display \"" + unused + "\""}};
+    for (const auto& [display, said] : missing) {
+        if (display) {
+            setenv("DISPLAY", display, 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+        // Offset 20 is the checked "Animated Desktop": it would turn it off.
+        for (const std::vector<std::string>& command :
+             std::vector<std::vector<std::string>>{{"turn-off"}, {"turn-on"}, {"invoke", "20"}}) {
+            SCOPED_TRACE((display ? display : "unset") + std::string(" ") + command[0]);
+            EXPECT_EQ(Host(command, nullptr, &err), 1);
+            EXPECT_EQ(err,
+                      "lumivane-menu: " + command[0] + ": " + said + "; nothing was changed\n");
+            EXPECT_EQ(DumpStore(*store_), on);
+        }
+    }
+}
+
 } // namespace

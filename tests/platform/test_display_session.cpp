@@ -1,17 +1,22 @@
 // The display a program runs on: the names of one X server judged the same,
-// named objects kept apart per display, and the check that it opens.
+// named objects kept apart per display (however long its name), and the
+// check that it opens.
 #include "platform/display_session.h"
 #include "platform/named/named_event.h"
+#include "platform/named/named_segment.h"
 #include "tests/desktop/app/private_x_server.h"
 
 #include <gtest/gtest.h>
 // After the test framework, whose names Xlib's macros would take.
 #include <X11/Xlib.h>
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
 
 using platform::CanonicalDisplayName;
 
@@ -104,4 +109,39 @@ TEST(DisplaySession, TheDisplayCheckLeavesABareServerAsItIs) {
     ASSERT_NE(asker, nullptr);
     EXPECT_NE(XInternAtom(asker, kMark, True), Atom(0));
     XCloseDisplay(asker);
+}
+
+// A host name of 200 and more characters (as DNS allows) makes a display
+// name too long for the system's names: every object of the display still
+// gets a name of its own within the limit, two such displays that differ
+// only at the end keep theirs apart, and the names of short displays stay
+// as they always were (objects of running programs are found by them).
+TEST(DisplaySession, LongDisplayNamesKeepTheirObjectsApartAndWithinTheLimit) {
+    const std::string prefix = "display_session_test_" + std::to_string(getpid()) + "_";
+    ScopedEnv named("JENTRA_NAMED_PREFIX", prefix.c_str());
+    ScopedEnv display("DISPLAY", ":5.0");
+    EXPECT_EQ(platform::named_detail::SystemName("Lumivane: Exit"),
+              "/" + prefix + "display_5_Lumivane_Exit");
+
+    const std::vector<std::string> objects = {
+        "Lumivane: Exit",        "Lumivane: Paint",       "Lumivane: Redraw",
+        "Lumivane: Loading",     "Lumivane: Preload",     "Lumivane: Exe Turn Off",
+        "Lumivane: New Process", "Lumivane: Screensaver", "Lumivane: File Mapping"};
+    const std::string host(230, 'h');
+    std::set<std::string> names;
+    for (const char* last : {"a", "b"}) {
+        display.Set((host + last + ":0").c_str());
+        for (const std::string& object : objects) {
+            const std::string name = platform::named_detail::SystemName(object);
+            EXPECT_LE(name.size(), size_t(NAME_MAX)) << name;
+            EXPECT_TRUE(names.insert(name).second) << "shared by two objects: " << name;
+        }
+        // The system takes them: each is an object of its own.
+        auto exit = platform::NamedEvent::Create("Lumivane: Exit", false, false);
+        auto paint = platform::NamedEvent::Create("Lumivane: Paint", false, false);
+        ASSERT_TRUE(exit && paint) << last;
+        exit->Set();
+        EXPECT_FALSE(paint->Poll());
+        EXPECT_TRUE(exit->Poll());
+    }
 }

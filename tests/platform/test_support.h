@@ -150,6 +150,13 @@ public:
         in_ = -1;
     }
 
+    // Stops reading the child's stderr, as a reader of its output that went
+    // away: its next write there fails (EPIPE, or SIGPIPE unless ignored).
+    void CloseErrorOutput() {
+        if (err_ >= 0) close(err_);
+        err_ = -1;
+    }
+
     // Reads one line from the child's stdout (blocking); empty at end.
     std::string ReadLine() {
         std::string line;
@@ -200,6 +207,7 @@ public:
 private:
     static std::string Drain(int fd) {
         std::string all;
+        if (fd < 0) return all;
         char buf[4096];
         ssize_t n;
         while ((n = read(fd, buf, sizeof buf)) > 0)

@@ -1,6 +1,6 @@
 // A virtual X server of the test's own (Xvfb on a display number it picks),
 // so a test can speak to a real X server without ever touching the one the
-// developer looks at. Ended with the object.
+// developer looks at. Ended with the object, or before.
 #pragma once
 
 #include <fcntl.h>
@@ -56,16 +56,20 @@ public:
         close(ready[0]);
         if (!number.empty()) name_ = ":" + number;
     }
-    ~PrivateXServer() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    ~PrivateXServer() { Stop(); }
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     // ":<number>"; empty when the server did not start.
     const std::string& Name() const { return name_; }
+
+    // Ends the server now, as a log-out ends the user's.
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
 
 private:
     pid_t pid_ = -1;

@@ -1,6 +1,6 @@
 // The command line: "/w" and "%x" as they were always read, the
 // screensaver host's forms, malformed host window ids, and numbers that
-// cannot name a window.
+// cannot name a window, which are refused.
 #include "desktop/app/command_line.h"
 
 #include <gtest/gtest.h>
@@ -67,10 +67,11 @@ TEST(LvCommandLine, TheHostsWindowIdMustBeOne) {
     o = ParseCommandLine({"--window-id", " 3c00007 "}, nullptr);
     EXPECT_TRUE(o.refusal.empty());
     EXPECT_EQ(o.hostWindow, 0x3c00007u);
-    // Well formed but past what X11 ids reach: a window never found.
+    // Well formed but past what X11 ids reach: refused too.
     o = ParseCommandLine({"--window-id", "0x1ffffffff"}, nullptr);
-    EXPECT_TRUE(o.refusal.empty());
-    EXPECT_EQ(o.hostWindow, kNoSuchWindow);
+    EXPECT_EQ(o.refusal,
+              "--window-id \"0x1ffffffff\" is not a window id (X window ids have at most 32 bits)");
+    EXPECT_FALSE(o.hostedScreensaver);
 }
 
 TEST(LvCommandLine, NumbersAreReadLikePercentX) {
@@ -84,7 +85,30 @@ TEST(LvCommandLine, NumbersAreReadLikePercentX) {
     EXPECT_EQ(ReadWindowNumber("100000000"), kNoSuchWindow);
     EXPECT_EQ(ReadWindowNumber("123456789abcdef0123456789"), kNoSuchWindow);
     EXPECT_EQ(ReadWindowNumber("-5"), kNoSuchWindow);
-    EXPECT_EQ(ParseCommandLine({"fffffffff"}, nullptr).mode, StartMode::Desktop);
+}
+
+// A number of the old forms is refused, naming it, when it is no window id:
+// more after it in the same word, past 32 bits, negative. It used to be
+// taken for another window ("0x12zz" as 0x12) or for one never found, and
+// the program ended at once without a word.
+TEST(LvCommandLine, AHandleThatIsNoWindowIdIsRefusedWithWhy) {
+    const std::string form = "(expected hexadecimal digits, optionally after 0x)";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{"0x12zz"}, "\"0x12zz\" is not a window id " + form},
+        {{"/w", "1a2bq", "x"}, "\"1a2bq\" is not a window id " + form},
+        {{"0x"}, "\"0x\" is not a window id " + form},
+        {{"0x100000000"}, "\"0x100000000\" is not a window id (X window ids have at most 32 bits)"},
+        {{"-5"}, "\"-5\" is not a window id (a window id is not negative)"}};
+    for (const auto& [args, refusal] : refused) {
+        const StartOptions o = ParseCommandLine(args, nullptr);
+        EXPECT_EQ(o.refusal, refusal) << args.front();
+        EXPECT_EQ(o.hostWindow, 0u) << args.front();
+    }
+    // Whole numbers stay what they were, and so does the line with none.
+    EXPECT_EQ(ParseCommandLine({"0xffffffff"}, nullptr).hostWindow, 0xffffffffu);
+    EXPECT_EQ(ParseCommandLine({"/W", "12", "zz"}, nullptr).hostWindow, 0x12u);
+    EXPECT_TRUE(ParseCommandLine({"0"}, nullptr).refusal.empty());
+    EXPECT_EQ(ParseCommandLine({"zz"}, nullptr).mode, StartMode::Screensaver);
 }
 
 TEST(LvCommandLine, HelpAndUnknownOptionsAreToldApartFromNumbersAndHostForms) {

@@ -1,6 +1,8 @@
 // The program itself on an X server of the test's own, as a person meets
-// it: its message box fits the screen and goes when the program is ended,
-// it ends quietly when the window it draws into is destroyed, and with a
+// it: a log-out (the server going) ends it as SIGTERM does, a handle that
+// names no window is said at the start, its message box fits the screen
+// and goes when the program is ended, it ends quietly when the window it
+// draws into is destroyed, and with a
 // desktop on each of two displays the menu run on one turns off only that
 // one's, while a hang-up ends the other as cleanly as SIGTERM. As the
 // desktop, in this process: it pauses while other windows hide all of its
@@ -101,6 +103,14 @@ protected:
         return waitid(P_PID, id_t(program.Pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                info.si_pid == 0;
     }
+
+    // How the program is started for a log-out.
+    enum class Form { Desktop, HostedSaver, OwnSaver };
+    // Starts the program on a server of its own in that form, waits until
+    // it draws, then ends the server as a log-out does (with the reader of
+    // the program's stderr gone first when `stderrClosed`): the program
+    // must end as on SIGTERM, leaving none of its named objects.
+    void LogOutUnder(Form form, bool stderrClosed);
 
     std::string savedDriver_, savedDisplay_;
 };
@@ -215,7 +225,93 @@ std::vector<XWindowAttributes> MessageBoxes(Display* x) {
     return found;
 }
 
+void LvProgramOnX::LogOutUnder(Form form, bool stderrClosed) {
+    PrivateXServer server("320x240x24");
+    if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    Display* x = XOpenDisplay(server.Name().c_str());
+    ASSERT_TRUE(x);
+    UseServer(server);
+    SetMachine("WorkingDir", ProgramData());
+    std::vector<std::string> argv = {LUMIVANE_PROGRAM};
+    ::Window drawn = DefaultRootWindow(x);
+    int width = 320, height = 240;
+    if (form != Form::OwnSaver) {
+        // The host's window outlives the host's connection, which goes
+        // before the server does.
+        XSetCloseDownMode(x, RetainPermanent);
+        width = 96;
+        height = 72;
+        drawn = XCreateSimpleWindow(x, drawn, 0, 0, unsigned(width), unsigned(height), 0, 0, 0);
+        XMapWindow(x, drawn);
+        XSync(x, False);
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(drawn));
+        if (form == Form::HostedSaver) argv.push_back("--window-id");
+        argv.push_back(id);
+    }
+    Child program(argv);
+    ASSERT_TRUE(program.Started());
+    if (stderrClosed) program.CloseErrorOutput();
+    // Drawing: the load screen, then the scene.
+    ASSERT_TRUE(
+        WaitFor(60, [&] { return LitPixels(x, drawn, width, height) > width * height / 2; }));
+    const int objects = form == Form::Desktop ? lumivane::kDesktopEventCount + 1 : 1;
+    EXPECT_EQ(ObjectsOn(server), objects);
+    XCloseDisplay(x);
+
+    server.Stop();
+    EXPECT_EQ(FinishWithin20s(program), 0) << program.Stderr();
+    EXPECT_EQ(program.TermSignal(), 0);
+    // One line says why; nothing else is said (not Xlib's own words, nor
+    // the sound library's about a device left open).
+    if (!stderrClosed) {
+        EXPECT_EQ(program.Stderr(),
+                  "Lumivane: the X display \"" + server.Name() + "\" went away; ending\n");
+    }
+    EXPECT_EQ(ObjectsOn(server), 0);
+}
+
 } // namespace
+
+TEST_F(LvProgramOnX, ALogOutEndsItAsSigtermDoesLeavingNothing) {
+    // The desktop in its host's window, the screen saver in the screensaver
+    // host's, and the screen saver in windows of its own.
+    for (const Form form : {Form::Desktop, Form::HostedSaver, Form::OwnSaver}) {
+        SCOPED_TRACE(form == Form::Desktop       ? "desktop"
+                     : form == Form::HostedSaver ? "hosted saver"
+                                                 : "own saver");
+        LogOutUnder(form, false);
+    }
+}
+
+TEST_F(LvProgramOnX, AReaderOfItsStderrThatWentAwayDoesNotEndIt) {
+    // The line about the log-out finds no reader: the write fails, and the
+    // desktop still ends in its order.
+    LogOutUnder(Form::Desktop, true);
+}
+
+TEST_F(LvProgramOnX, AHandleThatIsNoWindowIsSaidAtTheStart) {
+    PrivateXServer server("64x64x24");
+    if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    UseServer(server);
+    const std::string none =
+        "there is no window 0x3fffff0 on the X display \"" + server.Name() + "\"";
+    const std::string form = "(expected hexadecimal digits, optionally after 0x)";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"0x3fffff0"}, none},
+        {{"--window-id", "0x3fffff0"}, none},
+        {{"0x12zz"}, "\"0x12zz\" is not a window id " + form},
+        {{"0x100000000"},
+         "\"0x100000000\" is not a window id (X window ids have at most 32 bits)"}};
+    for (const auto& [words, said] : cases) {
+        std::vector<std::string> argv = {LUMIVANE_PROGRAM};
+        argv.insert(argv.end(), words.begin(), words.end());
+        Child program(argv);
+        EXPECT_EQ(FinishWithin20s(program), 1) << words.back();
+        EXPECT_EQ(program.Stderr(), "Lumivane: " + said + "\n");
+        EXPECT_EQ(ObjectsOn(server), 0);
+    }
+}
 
 TEST_F(LvProgramOnX, ItsBoxFitsTheScreenAndGoesWhenTheProgramIsEnded) {
     PrivateXServer server("640x480x24");

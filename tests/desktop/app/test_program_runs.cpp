@@ -1,6 +1,6 @@
 // The program from the command line to its end: each mode makes only its
-// named objects, the desktop runs until Exit is signalled, a missing host
-// window ends it quietly, the screensaver host's window is the one drawn
+// named objects, the desktop runs until Exit is signalled, a host window
+// missing at the start is said, the screensaver host's window is the one drawn
 // into, and SIGTERM ends it in every state.
 #include "desktop/app/exit_signal.h"
 #include "tests/desktop/app/app_test_support.h"
@@ -99,17 +99,31 @@ TEST_F(LvProgram, DesktopRunsUntilExitIsSignalledThenEndsCleanly) {
     EXPECT_EQ(mapping->Word(kProcessIdWord), uint32_t(getpid()));
 }
 
-TEST_F(LvProgram, AMissingHostWindowEndsQuietly) {
+// A handle that names no window at the start is a mistake on the command
+// line: said on stderr, with 1, before anything is made (it used to end at
+// once with 0 and no word). One that goes later ends it quietly (main loop).
+TEST_F(LvProgram, AHandleThatNamesNoWindowIsSaidAndEndsWithOne) {
     SetMachine("Logging", 1u);
+    setenv("DISPLAY", ":77", 1);
     windows_.foreignExists = false;
-    DesktopApp app(Services());
-    EXPECT_EQ(app.InitInstance({"beef"}), 0);
-    EXPECT_NE(LogText().find("Window Gone! Exitting!  hwnd=beef"), std::string::npos) << LogText();
+    for (const std::vector<std::string>& line :
+         {std::vector<std::string>{"beef"}, {"--window-id", "0xbeef"}, {"/w", "beef"}}) {
+        DesktopApp app(Services());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app.InitInstance(line), 1) << line.front();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Lumivane: there is no window 0xbeef on the X display \":77\"\n");
+    }
+    EXPECT_EQ(LogText().find("Starting"), std::string::npos) << LogText();
     EXPECT_EQ(display_.creates, 0);
     EXPECT_TRUE(boxes_.empty());
-    // Too large a number is a window that is not there.
+    EXPECT_FALSE(std::filesystem::exists(SegmentFile("Lumivane_Exit")));
+    // Too large a number is no window id at all.
     DesktopApp tooLarge(Services());
-    EXPECT_EQ(tooLarge.InitInstance({"1ffffffff"}), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(tooLarge.InitInstance({"1ffffffff"}), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"1ffffffff\" is not a window id"),
+              std::string::npos);
     EXPECT_TRUE(boxes_.empty());
 }
 
