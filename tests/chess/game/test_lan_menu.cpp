@@ -4,11 +4,13 @@
 // join to a host that has gone or does not answer runs beside the frames,
 // can be cancelled at once, and keeps the menu, saying why: a word that
 // goes with the menu, while the game's own notices outlive it. The peer's
-// requests of one frame are carried out in their order.
+// requests of one frame are carried out in their order. While the name
+// field has the keys, the engine's global keys that type nothing still work.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,8 +22,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Jentra/JTEventQueue.h"
+#include "Jentra/JTFrameClock.h"
+#include "Jentra/JTKeyCodes.h"
+#include "Jentra/JTKeyboard.h"
 #include "Jentra/JTNetwork.h"
 #include "chess/engine/position_text.h"
+#include "platform/events.h"
 #include "platform/net_discovery.h"
 #include "tests/chess/game/child_process.h"
 #include "tests/chess/game/game_session.h"
@@ -365,6 +372,92 @@ TEST_F(LanSession, ThePeersRequestsOfOneFrameAreCarriedOutInTheirOrder) {
     // The move came between the two new games, and the last of them stands.
     EXPECT_EQ(seen, (std::vector<std::string>{"e2e4", "", "e2e4", "e2e4"}));
     EXPECT_STREQ(chess::GetPosition(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
+}
+
+// A letter typed with P as it comes from the window: the key, then its text.
+void TypeP() {
+    PushKey(DIK_P, true);
+    platform::Event text;
+    text.type = platform::EventType::TextInput;
+    std::strcpy(text.text, "p");
+    JTEventQueue().Push(text);
+}
+
+TEST_F(LanSession, WhileTheNameFieldHasTheKeysPrintScreenAndPauseStillWork) {
+    const std::filesystem::path desktop = folder_ / "Desktop";
+    std::filesystem::create_directories(desktop);
+    const char* before = std::getenv("XDG_DESKTOP_DIR");
+    const std::string saved = before ? before : "";
+    setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);
+    const std::filesystem::path screenshot = desktop / "Rookfall 0000.bmp";
+    std::string name;
+    int phase = 0, shotAt = -1;
+    Play(
+        [&](ScriptedGame& g, int step) {
+            auto* menu = dynamic_cast<LanMenu*>(g.GetCurrentDialog());
+            switch (phase) {
+            case 0:
+                g.OpenMenu(kMenuLan);
+                phase = 1;
+                return false;
+            case 1:
+                // The field has the keys; a P typed there is a letter of the
+                // name and pauses nothing.
+                if (!menu || !menu->GetEdit()) return true;
+                EXPECT_EQ(gpJTKeyboard->GetFocus(), menu->GetEdit()->GetID());
+                name = menu->GetEdit()->GetText();
+                TypeP();
+                phase = 2;
+                return false;
+            case 2:
+                PushKey(DIK_P, false);
+                EXPECT_EQ(menu->GetEdit()->GetText(), name + "p");
+                EXPECT_FALSE(gfPause);
+                PushKey(DIK_SYSRQ, true);
+                phase = 3;
+                return false;
+            case 3:
+                PushKey(DIK_SYSRQ, false);
+                phase = 4;
+                return false;
+            case 4:
+                // Taken at the end of the second frame after the press.
+                if (!std::filesystem::exists(screenshot)) return step > 20;
+                shotAt = step;
+                EXPECT_GT(std::filesystem::file_size(screenshot), 640u * 480u * 3u);
+                PushKey(DIK_PAUSE, true);
+                phase = 5;
+                return false;
+            case 5:
+                PushKey(DIK_PAUSE, false);
+                phase = 6;
+                return false;
+            case 6:
+                // The frame that took the key has ended (the global keys
+                // come last in a frame).
+                EXPECT_TRUE(gfPause);
+                PushKey(DIK_PAUSE, true);
+                phase = 7;
+                return false;
+            case 7:
+                PushKey(DIK_PAUSE, false);
+                phase = 8;
+                return false;
+            default:
+                EXPECT_FALSE(gfPause);
+                // Nothing of it reached the name, nor left the menu.
+                EXPECT_EQ(g.GetCurrentMenu(), kMenuLan);
+                EXPECT_EQ(menu ? std::string(menu->GetEdit()->GetText()) : "", name + "p");
+                return true;
+            }
+        },
+        200);
+    if (before)
+        setenv("XDG_DESKTOP_DIR", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DESKTOP_DIR");
+    EXPECT_EQ(phase, 8);
+    EXPECT_GE(shotAt, 0) << "no screenshot was taken";
 }
 
 } // namespace
