@@ -19,8 +19,8 @@ namespace {
 class RookfallNoDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                 "XDG_RUNTIME_DIR", "JENTRA_SETTINGS_DIR", "LSAN_OPTIONS"}) {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR",
+                                 "JENTRA_SETTINGS_DIR", "LSAN_OPTIONS"}) {
             const char* value = std::getenv(name);
             saved_.push_back({name, value ? value : "", value != nullptr});
         }
