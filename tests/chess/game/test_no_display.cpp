@@ -33,8 +33,9 @@ protected:
         unsetenv("XDG_RUNTIME_DIR");
         // The video driver's look for an X server leaves the session bus
         // library's own block, which the sanitizer build's leak check
-        // would end the game for.
-        setenv("LSAN_OPTIONS", "suppressions=" X11_LEAK_SUPPRESSIONS, 1);
+        // would end the game for; nor is the check to add its own lines
+        // to what the game says.
+        setenv("LSAN_OPTIONS", "suppressions=" X11_LEAK_SUPPRESSIONS ":print_suppressions=0", 1);
     }
     void TearDown() override {
         for (const Saved& saved : saved_) {
