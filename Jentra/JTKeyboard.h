@@ -36,6 +36,11 @@ public:
     bool KeyDownCaptured(int key, int modifiers) const;
     bool KeyPressCaptured(int key, int modifiers) const;
     bool KeyPressAny() const;
+    // As KeyPressCaptured, and also while an object holds the focus: for
+    // the engine's global keys (quit, pause, screenshot), which type no
+    // character, so no text field has a use for them. The modifiers are
+    // those of the keys held, focus or not.
+    bool KeyPressGlobal(int key, int modifiers) const;
     void UnsetKeyPress(int key);
     void UnpressAll();
 
@@ -78,6 +83,8 @@ public:
 
 private:
     bool Matches(int modifiers) const;
+    // The Shift/Ctrl/Alt bits of the key state.
+    int Modifiers() const;
     bool FocusHolderAlive() const;
 
     JTCommunicator m_communicator;
@@ -93,6 +100,10 @@ private:
     int m_arrowMode = 0;
     int m_modifiers = 0;
     int m_settle = 0;
+    // This frame's presses and modifiers as they were before the focus
+    // holder took them from the game.
+    uint8_t m_globalPressed[256];
+    int m_globalModifiers = 0;
 
     // What the events said since the last poll.
     bool m_initialised = false;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace platform {
 
@@ -99,6 +101,18 @@ bool OffscreenVideoAsked() {
 
 bool VideoDriverAsked(std::string_view driver) {
     return DriverNamed(driver);
+}
+
+bool WaylandDisplayPossible() {
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    if (named("WAYLAND_SOCKET") || named("WAYLAND_DISPLAY")) return true;
+    if (!named("XDG_RUNTIME_DIR")) return false;
+    std::error_code ec;
+    return std::filesystem::exists(
+        std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "wayland-0", ec);
 }
 
 std::string DisplayOpenFailure() {

@@ -33,6 +33,12 @@ bool OffscreenVideoAsked();
 // that video driver.
 bool VideoDriverAsked(std::string_view driver);
 
+// Whether a Wayland display may be there to connect to, where a Wayland
+// client looks for one: a socket handed over (WAYLAND_SOCKET), a display
+// named by WAYLAND_DISPLAY, or the default one, "wayland-0", in the
+// user's runtime folder (XDG_RUNTIME_DIR).
+bool WaylandDisplayPossible();
+
 // What to say when no display could be opened, to follow a program's name:
 // `cannot open the X display ":99"`, or `cannot open a display (DISPLAY is
 // not set)` (or "is empty").

@@ -9,7 +9,9 @@
 #include <strings.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -50,11 +52,32 @@ void SetGlAttributes(const WindowDesc& desc) {
                         desc.multisampleSamples > 0 ? desc.multisampleSamples : 0);
 }
 
+// Where no Wayland display can be there, SDL is not to look for one: the
+// Wayland library's failed look prints a line of its own on stderr (with
+// XDG_RUNTIME_DIR unset) ahead of the program's. Every other driver stays,
+// in SDL's order. A driver the user names (SDL_VIDEODRIVER) always holds.
+void ChooseVideoDrivers() {
+    if (std::getenv("SDL_VIDEODRIVER")) return;
+    if (WaylandDisplayPossible()) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        return;
+    }
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || strcasecmp(name, "wayland") == 0) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 // SDL must neither disable the screensaver nor trap signals: the programs
 // decide those themselves.
 void SetVideoHints() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    ChooseVideoDrivers();
 }
 
 // The drivers SDL has that show nothing on any screen.

@@ -122,10 +122,14 @@ void JTGame::Pause(bool on) {
     gfPause = on;
 }
 
+// The keys that type nothing (Shift+Escape, Pause, Print Screen) work while
+// a text field has the focus too; P and Alt+Space, which type, only while
+// the keys are free.
 void JTGame::CheckUserActions() {
     JTKeyboard* kb = gpJTKeyboard;
     if (!kb) return;
-    if (kb->KeyPressCaptured(DIK_ESCAPE, JTMOD_SHIFT)) JTPostQuit();
+    const bool keysFree = !kb->IsCaptured();
+    if (kb->KeyPressGlobal(DIK_ESCAPE, JTMOD_SHIFT)) JTPostQuit();
     if (ghwndEditor && kb->KeyPress(DIK_SPACE, JTMOD_ALT)) {
         // The editor comes to the front; the pointer goes to the middle of
         // the display, where the editor's work shows.
@@ -134,7 +138,7 @@ void JTGame::CheckUserActions() {
         if (platform::Window* display = gpJTDisplay ? gpJTDisplay->GetHwnd() : nullptr)
             display->WarpPointer(display->Width() / 2, display->Height() / 2);
     }
-    if (kb->KeyPress(DIK_P, 0) || kb->KeyPress(DIK_PAUSE, JTMOD_ANY)) {
+    if (kb->KeyPress(DIK_P, 0) || (keysFree && kb->KeyPressGlobal(DIK_PAUSE, JTMOD_ANY))) {
         if (gfNetwork) {
             if (gpJTAudio) gpJTAudio->PlaySoundA("JTBeep_Invalid.wav", 0, false);
         } else {
@@ -145,7 +149,7 @@ void JTGame::CheckUserActions() {
     if (m_screenshotCountdown != 0) {
         if (--m_screenshotCountdown == 0 && gRenderHooks.screenshot) gRenderHooks.screenshot(this);
     }
-    if (kb->KeyPress(DIK_SYSRQ, 0)) m_screenshotCountdown = 2;
+    if (keysFree && kb->KeyPressGlobal(DIK_SYSRQ, 0)) m_screenshotCountdown = 2;
 }
 
 void JTGame::AddScene(JTScene* scene) {

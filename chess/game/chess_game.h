@@ -175,6 +175,9 @@ private:
     void FollowDisplayShape();
     void CreateBanner();
     void CreateNotice();
+    // Puts the notice line where the menu shown wants it, else at the foot
+    // of the screen.
+    void PlaceNotice();
     void ScanCustomWorlds();
 
     // LoadWorld's parts.

@@ -92,6 +92,10 @@ void ChessMenuDialog::AddMenuBackground() {
     DrawOnTop(AddPicture(kBackgroundModel, kBackgroundOffset, 1.0f));
 }
 
+bool ChessMenuDialog::GetNoticeOffset(JTVec3&) const {
+    return false;
+}
+
 bool ChessMenuDialog::Is(const JTID& id, const JTEntity* control) {
     return control && const_cast<JTEntity*>(control)->GetID() == id;
 }

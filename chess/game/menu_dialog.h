@@ -30,6 +30,11 @@ public:
 
     unsigned Message(JTID* from, JTID* to, unsigned msg, void* data) override;
 
+    // Where the notice line stands while this menu is shown, as an offset
+    // from the dialog; false leaves it at the foot of the screen, under
+    // the board, which suits every menu whose controls end well above it.
+    virtual bool GetNoticeOffset(JTVec3& offset) const;
+
     // The game the menus belong to.
     static ChessGame& Game();
     // Deselects every slot of the list and selects the one given (none for

@@ -37,6 +37,10 @@ const JTVec3 kNameEditOffset(0.3f, 0.25f, 0.0f);
 const JTVec3 kHostListOffset(0.0f, 0.1f, 0.0f);
 const JTVec3 kHostButtonOffset(0.0f, -0.52f, 0.0f);
 const JTVec3 kLanCancelOffset(0.0f, -0.65f, 0.0f);
+// The notice (a join under way, a join that failed, the game's own words)
+// stands over "Host Game", under the games found: at the screen's foot
+// Cancel would sit on its letters. Five games found still leave it room.
+const JTVec3 kLanNoticeOffset(0.0f, -0.41f, 0.0f);
 constexpr const char* kNoGames = "No Games Found";
 constexpr intptr_t kNoGame = -1;
 
@@ -145,6 +149,11 @@ void LanMenu::Build() {
     if (gpJTNetwork) searching = gpJTNetwork->StartEnumHosts(GetID());
     if (JTButton* host = AddButton("Host Game", kHostButtonOffset)) hostButton = host->GetID();
     if (JTButton* cancel = AddButton("Cancel", kLanCancelOffset)) cancelButton = cancel->GetID();
+}
+
+bool LanMenu::GetNoticeOffset(JTVec3& offset) const {
+    offset = kLanNoticeOffset;
+    return true;
 }
 
 unsigned LanMenu::Message(JTID* from, JTID* to, unsigned msg, void* data) {

@@ -76,6 +76,7 @@ void ChessGame::SwitchMenu(int newMenu, int oldMenu) {
             currentDialog = dialog;
         }
     }
+    PlaceNotice();
 
     // A menu with controls to click has the cursor, whatever hid it before:
     // a network game started from the command line comes to its waiting

@@ -207,6 +207,7 @@ public:
     const JTID& GetCancelButton() const { return cancelButton; }
     // A join has been asked for and the host's game has not answered yet.
     bool IsJoining() const { return joining; }
+    bool GetNoticeOffset(JTVec3& offset) const override;
 
 protected:
     void Build() override;

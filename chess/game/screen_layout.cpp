@@ -1,22 +1,23 @@
 // Where the interface's own lines and logos stand: the banner over the
 // board, "F1 for help" in the top left corner (the help's own lines in two
 // columns in the top corners), the two logos in the bottom corners and the
-// notice between them. Seen from behind either side, the board's near edge
-// comes down to about 0.88 of the screen's half height (on a 4:3 screen;
-// less on squarer ones); the far pieces reach up to about 0.8 in the middle,
-// where the kings and queens stand, and to 0.75 at the corners, within 0.75
-// of the half width of the centre; captured pieces stand beside the board
-// at the screen's left and right edges, no higher than 0.55: the top edge,
-// the bottom corners and the strip under the board stay free. Places are
-// given as shares of the interface's half width (x) and half height (y), so
-// they hold on every screen shape, and follow the display when its shape
-// changes.
+// notice between them, or where the menu shown puts it. Seen from behind
+// either side, the board's near edge comes down to about 0.88 of the
+// screen's half height (on a 4:3 screen; less on squarer ones); the far
+// pieces reach up to about 0.8 in the middle, where the kings and queens
+// stand, and to 0.75 at the corners, within 0.75 of the half width of the
+// centre; captured pieces stand beside the board at the screen's left and
+// right edges, no higher than 0.55: the top edge, the bottom corners and
+// the strip under the board stay free. Places are given as shares of the
+// interface's half width (x) and half height (y), so they hold on every
+// screen shape, and follow the display when its shape changes.
 #include "Jentra/JTCamera.h"
 #include "Jentra/JTDisplay.h"
 #include "Jentra/JTProtobase.h"
 #include "Jentra/JTScene.h"
 #include "JTControls/JTText.h"
 #include "chess/game/chess_game.h"
+#include "chess/game/menu_dialog.h"
 
 #include <strings.h>
 
@@ -65,7 +66,7 @@ JTEntity* ChessGame::AddInterfaceText(float scale) {
 void ChessGame::PlaceInterface() {
     const float top = HalfHeight();
     if (banner) banner->SetPos(JTVec3(0.0f, kBannerHeight * top, 1.0f));
-    if (noticeText) noticeText->SetPos(JTVec3(0.0f, kNoticeHeight * top, 1.0f));
+    PlaceNotice();
     if (auto* help = dynamic_cast<JTText*>(helpColumns[0])) {
         if (helpOn) {
             help->SetPos(JTVec3(kHelpLeft, top - kHelpLinesTop, 1.0f));
@@ -89,6 +90,16 @@ void ChessGame::PlaceInterface() {
         for (int logo = 0; name && logo < 2; ++logo)
             if (strcasecmp(name, kLogoNames[logo]) == 0) entity->SetPos(LogoPosition(logo));
     }
+}
+
+void ChessGame::PlaceNotice() {
+    if (!noticeText) return;
+    JTVec3 offset;
+    auto* menu = dynamic_cast<ChessMenuDialog*>(currentDialog);
+    if (menu && menu->GetNoticeOffset(offset))
+        noticeText->SetPos(menu->GetPos() + offset);
+    else
+        noticeText->SetPos(JTVec3(0.0f, kNoticeHeight * HalfHeight(), 1.0f));
 }
 
 void ChessGame::FollowDisplayShape() {

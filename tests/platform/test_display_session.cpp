@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -144,4 +146,28 @@ TEST(DisplaySession, LongDisplayNamesKeepTheirObjectsApartAndWithinTheLimit) {
         EXPECT_FALSE(paint->Poll());
         EXPECT_TRUE(exit->Poll());
     }
+}
+
+// A Wayland display is looked for only where a Wayland client would find
+// one; a real Wayland session keeps it.
+TEST(DisplaySession, AWaylandDisplayIsLookedForOnlyWhereOneCanBe) {
+    ScopedEnv socket("WAYLAND_SOCKET", nullptr);
+    ScopedEnv named("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    EXPECT_FALSE(platform::WaylandDisplayPossible());
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("display-session-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    runtime.Set(folder.c_str());
+    EXPECT_FALSE(platform::WaylandDisplayPossible());
+    // The compositor's default socket.
+    std::ofstream(folder / "wayland-0").put('\0');
+    EXPECT_TRUE(platform::WaylandDisplayPossible());
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(platform::WaylandDisplayPossible());
+    named.Set("wayland-1");
+    EXPECT_TRUE(platform::WaylandDisplayPossible());
+    named.Set("");
+    socket.Set("5");
+    EXPECT_TRUE(platform::WaylandDisplayPossible());
 }

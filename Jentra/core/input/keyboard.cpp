@@ -16,6 +16,7 @@ JTKeyboard::JTKeyboard() : m_communicator(this) {
     std::memset(m_pendingPressed, 0, sizeof m_pendingPressed);
     std::memset(m_pendingReleased, 0, sizeof m_pendingReleased);
     std::memset(m_pendingSequence, 0, sizeof m_pendingSequence);
+    std::memset(m_globalPressed, 0, sizeof m_globalPressed);
 }
 
 JTKeyboard::~JTKeyboard() {
@@ -77,6 +78,9 @@ bool JTKeyboard::Poll() {
         --m_settle;
     }
 
+    std::memcpy(m_globalPressed, m_pressed, sizeof m_globalPressed);
+    m_globalModifiers = Modifiers();
+
     if (FocusHolderAlive()) {
         // The focus holder gets typed characters; the game sees no keys.
         std::memset(m_pressed, 0, sizeof m_pressed);
@@ -84,8 +88,12 @@ bool JTKeyboard::Poll() {
         std::memset(m_keyState, 0, sizeof m_keyState);
     }
 
-    m_modifiers = (Shift() ? JTMOD_SHIFT : 0) | (Ctrl() ? JTMOD_CTRL : 0) | (Alt() ? JTMOD_ALT : 0);
+    m_modifiers = Modifiers();
     return false;
+}
+
+int JTKeyboard::Modifiers() const {
+    return (Shift() ? JTMOD_SHIFT : 0) | (Ctrl() ? JTMOD_CTRL : 0) | (Alt() ? JTMOD_ALT : 0);
 }
 
 bool JTKeyboard::Matches(int modifiers) const {
@@ -116,6 +124,11 @@ bool JTKeyboard::KeyPressCaptured(int key, int modifiers) const {
     return m_pressed[key] && Matches(modifiers);
 }
 
+bool JTKeyboard::KeyPressGlobal(int key, int modifiers) const {
+    if (key < 0 || key > 255) return false;
+    return m_globalPressed[key] && (modifiers == JTMOD_ANY || modifiers == m_globalModifiers);
+}
+
 bool JTKeyboard::KeyPressAny() const {
     for (uint8_t p : m_pressed)
         if (p) return true;
@@ -123,11 +136,12 @@ bool JTKeyboard::KeyPressAny() const {
 }
 
 void JTKeyboard::UnsetKeyPress(int key) {
-    if (key >= 0 && key <= 255) m_pressed[key] = 0;
+    if (key >= 0 && key <= 255) m_pressed[key] = m_globalPressed[key] = 0;
 }
 
 void JTKeyboard::UnpressAll() {
     std::memset(m_pressed, 0, sizeof m_pressed);
+    std::memset(m_globalPressed, 0, sizeof m_globalPressed);
     std::memset(m_released, 0, sizeof m_released);
 }
 

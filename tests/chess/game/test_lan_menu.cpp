@@ -4,11 +4,16 @@
 // join to a host that has gone or does not answer runs beside the frames,
 // can be cancelled at once, and keeps the menu, saying why: a word that
 // goes with the menu, while the game's own notices outlive it. The peer's
-// requests of one frame are carried out in their order.
+// requests of one frame are carried out in their order. The join's words
+// stand clear of the menu's controls on small and large screens. While
+// the name field has the keys, the engine's global keys that type nothing
+// still work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,8 +25,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Jentra/JTDisplay.h"
+#include "Jentra/JTEventQueue.h"
+#include "Jentra/JTFrameClock.h"
+#include "Jentra/JTKeyCodes.h"
+#include "Jentra/JTKeyboard.h"
 #include "Jentra/JTNetwork.h"
 #include "chess/engine/position_text.h"
+#include "platform/events.h"
+#include "platform/render/device.h"
+#include "platform/window.h"
 #include "platform/net_discovery.h"
 #include "tests/chess/game/child_process.h"
 #include "tests/chess/game/game_session.h"
@@ -365,6 +378,211 @@ TEST_F(LanSession, ThePeersRequestsOfOneFrameAreCarriedOutInTheirOrder) {
     // The move came between the two new games, and the last of them stands.
     EXPECT_EQ(seen, (std::vector<std::string>{"e2e4", "", "e2e4", "e2e4"}));
     EXPECT_STREQ(chess::GetPosition(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
+}
+
+// The rows of the screen where one picture differs from another in a few
+// pixels at least (a lone pixel may differ between two draws of one scene).
+struct Rows {
+    int first = 1 << 30, last = -1, pixels = 0;
+};
+
+Rows RowsChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width) {
+    constexpr int kFewest = 3;
+    Rows rows;
+    const int height = int(std::min(a.size(), b.size()) / size_t(width));
+    for (int y = 0; y < height; ++y) {
+        int changed = 0;
+        for (size_t i = size_t(y) * size_t(width); i < size_t(y + 1) * size_t(width); ++i)
+            for (int shift : {0, 8, 16})
+                if (std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)) > 24) {
+                    ++changed;
+                    break;
+                }
+        if (changed < kFewest) continue;
+        rows.first = std::min(rows.first, y);
+        rows.last = std::max(rows.last, y);
+        rows.pixels += changed;
+    }
+    return rows;
+}
+
+// The screen as the game draws it now.
+std::vector<uint32_t> Drawn(int width, int height) {
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    gpJTDisplay->Render();
+    EXPECT_TRUE(gpJTDisplay->GetDevice()->ReadFrontBuffer(pixels, w, h));
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    return pixels;
+}
+
+// The notice's letters stand some rows clear of every control of the LAN
+// menu (the name field, the games found, "Host Game" and "Cancel"), above
+// or below, and wholly on the screen.
+void ExpectTheNoticeClearOfTheControls(ScriptedGame& g, LanMenu& menu, int width, int height) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ": " + g.GetNotice());
+    const std::string notice = g.GetNotice();
+    ASSERT_FALSE(notice.empty());
+    const std::vector<uint32_t> all = Drawn(width, height);
+    g.ShowNotice("");
+    const Rows letters = RowsChanged(all, Drawn(width, height), width);
+    g.ShowNotice(notice.c_str(), &menu);
+    ASSERT_GT(letters.pixels, 50);
+    EXPECT_GT(letters.first, 0);
+    EXPECT_LT(letters.last, height - 1) << "the letters run off the screen";
+
+    std::vector<std::pair<std::string, JTID>> controls = {{"Cancel", menu.GetCancelButton()},
+                                                          {"Host Game", menu.GetHostButton()}};
+    if (menu.GetEdit()) controls.push_back({"the name field", menu.GetEdit()->GetID()});
+    for (int slot = 0; menu.GetList() && slot < menu.GetList()->GetNumVisible(); ++slot)
+        controls.push_back({"a game found", menu.GetList()->GetSlotID(slot)});
+    // A hundredth of the screen's height between them, two rows at least.
+    const int room = std::max(2, height / 100);
+    for (const auto& [name, id] : controls) {
+        JTEntity* control = EntityOf(id);
+        ASSERT_NE(control, nullptr) << name;
+        control->SetVisible(false);
+        const Rows drawn = RowsChanged(all, Drawn(width, height), width);
+        control->SetVisible(true);
+        ASSERT_GT(drawn.pixels, 200) << name;
+        EXPECT_TRUE(letters.first - drawn.last - 1 >= room ||
+                    drawn.first - letters.last - 1 >= room)
+            << name << " takes the rows " << drawn.first << " to " << drawn.last << ", the letters "
+            << letters.first << " to " << letters.last;
+    }
+}
+
+TEST_F(LanSession, TheJoinsWordsStandClearOfTheMenusControlsOnSmallAndLargeScreens) {
+    SilentGame silent("127.0.0.2", discoveryPort_);
+    const std::vector<std::pair<int, int>> sizes = {{640, 480}, {1024, 768}};
+    size_t size = 0;
+    int phase = 0, checks = 0;
+    Play(
+        [&](ScriptedGame& g, int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            auto* menu = dynamic_cast<LanMenu*>(g.GetCurrentDialog());
+            const auto [width, height] = sizes[size];
+            switch (phase) {
+            case 0:
+                // The window takes the size, and the display with it; the
+                // game follows from the next frame on.
+                gpJTDisplay->GetHwnd()->SetSize(width, height);
+                gpJTDisplay->ChangeDisplayMode(nullptr);
+                g.OpenMenu(kMenuLan);
+                phase = 1;
+                return false;
+            case 1:
+                if (IndexOf(Shown(g), "Idle's Game") < 0) return false;
+                EXPECT_TRUE(Choose(g, IndexOf(Shown(g), "Idle's Game")));
+                phase = 2;
+                return false;
+            case 2:
+                if (!menu || !menu->IsJoining()) return true;
+                EXPECT_EQ(g.GetNotice(), "Joining Idle's Game...");
+                ExpectTheNoticeClearOfTheControls(g, *menu, width, height);
+                ++checks;
+                phase = 3;
+                return false;
+            default:
+                if (!menu) return true;
+                if (menu->IsJoining()) return false;
+                EXPECT_EQ(g.GetNotice(), "The game at 127.0.0.2 did not answer");
+                ExpectTheNoticeClearOfTheControls(g, *menu, width, height);
+                ++checks;
+                if (++size == sizes.size()) return true;
+                phase = 0;
+                return false;
+            }
+        },
+        2000);
+    EXPECT_EQ(checks, 4);
+}
+
+// A letter typed with P as it comes from the window: the key, then its text.
+void TypeP() {
+    PushKey(DIK_P, true);
+    platform::Event text;
+    text.type = platform::EventType::TextInput;
+    std::strcpy(text.text, "p");
+    JTEventQueue().Push(text);
+}
+
+TEST_F(LanSession, WhileTheNameFieldHasTheKeysPrintScreenAndPauseStillWork) {
+    const std::filesystem::path desktop = folder_ / "Desktop";
+    std::filesystem::create_directories(desktop);
+    const char* before = std::getenv("XDG_DESKTOP_DIR");
+    const std::string saved = before ? before : "";
+    setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);
+    const std::filesystem::path screenshot = desktop / "Rookfall 0000.bmp";
+    std::string name;
+    int phase = 0, shotAt = -1;
+    Play(
+        [&](ScriptedGame& g, int step) {
+            auto* menu = dynamic_cast<LanMenu*>(g.GetCurrentDialog());
+            switch (phase) {
+            case 0:
+                g.OpenMenu(kMenuLan);
+                phase = 1;
+                return false;
+            case 1:
+                // The field has the keys; a P typed there is a letter of the
+                // name and pauses nothing.
+                if (!menu || !menu->GetEdit()) return true;
+                EXPECT_EQ(gpJTKeyboard->GetFocus(), menu->GetEdit()->GetID());
+                name = menu->GetEdit()->GetText();
+                TypeP();
+                phase = 2;
+                return false;
+            case 2:
+                PushKey(DIK_P, false);
+                EXPECT_EQ(menu->GetEdit()->GetText(), name + "p");
+                EXPECT_FALSE(gfPause);
+                PushKey(DIK_SYSRQ, true);
+                phase = 3;
+                return false;
+            case 3:
+                PushKey(DIK_SYSRQ, false);
+                phase = 4;
+                return false;
+            case 4:
+                // Taken at the end of the second frame after the press.
+                if (!std::filesystem::exists(screenshot)) return step > 20;
+                shotAt = step;
+                EXPECT_GT(std::filesystem::file_size(screenshot), 640u * 480u * 3u);
+                PushKey(DIK_PAUSE, true);
+                phase = 5;
+                return false;
+            case 5:
+                PushKey(DIK_PAUSE, false);
+                phase = 6;
+                return false;
+            case 6:
+                // The frame that took the key has ended (the global keys
+                // come last in a frame).
+                EXPECT_TRUE(gfPause);
+                PushKey(DIK_PAUSE, true);
+                phase = 7;
+                return false;
+            case 7:
+                PushKey(DIK_PAUSE, false);
+                phase = 8;
+                return false;
+            default:
+                EXPECT_FALSE(gfPause);
+                // Nothing of it reached the name, nor left the menu.
+                EXPECT_EQ(g.GetCurrentMenu(), kMenuLan);
+                EXPECT_EQ(menu ? std::string(menu->GetEdit()->GetText()) : "", name + "p");
+                return true;
+            }
+        },
+        200);
+    if (before)
+        setenv("XDG_DESKTOP_DIR", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DESKTOP_DIR");
+    EXPECT_EQ(phase, 8);
+    EXPECT_GE(shotAt, 0) << "no screenshot was taken";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The game started where no display can be opened (no DISPLAY, or one with
-// no server behind it), with no off-screen driver asked for: in every start
-// mode it says which display on stderr and ends at once, non-zero, instead
+// no server behind it), with no off-screen driver asked for and no Wayland
+// display either: in every start mode it says which display on stderr, in
+// its own one line and nobody else's, and ends at once, non-zero, instead
 // of playing on unseen.
 #include "tests/platform/test_support.h"
 
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@ namespace {
 class RookfallNoDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR",
                                  "JENTRA_SETTINGS_DIR", "LSAN_OPTIONS"}) {
             const char* value = std::getenv(name);
             saved_.push_back({name, value ? value : "", value != nullptr});
@@ -26,10 +28,14 @@ protected:
         setenv("JENTRA_SETTINGS_DIR", settings_.Str().c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("WAYLAND_DISPLAY");
+        // As in a session without a login manager (a service, su, ssh):
+        // a Wayland library that looked for its display would complain.
+        unsetenv("XDG_RUNTIME_DIR");
         // The video driver's look for an X server leaves the session bus
         // library's own block, which the sanitizer build's leak check
-        // would end the game for.
-        setenv("LSAN_OPTIONS", "suppressions=" X11_LEAK_SUPPRESSIONS, 1);
+        // would end the game for; nor is the check to add its own lines
+        // to what the game says.
+        setenv("LSAN_OPTIONS", "suppressions=" X11_LEAK_SUPPRESSIONS ":print_suppressions=0", 1);
     }
     void TearDown() override {
         for (const Saved& saved : saved_) {
@@ -49,6 +55,15 @@ protected:
     std::vector<Saved> saved_;
     platform_test::TempDir settings_;
 };
+
+// The lines of the text that have anything on them.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(" \t\r") != std::string::npos) lines.push_back(line);
+    return lines;
+}
 
 } // namespace
 
@@ -70,8 +85,10 @@ TEST_F(RookfallNoDisplay, EveryStartModeSaysWhichDisplayAndEndsAtOnce) {
             const auto took = std::chrono::steady_clock::now() - start;
             EXPECT_NE(code, 0);
             EXPECT_EQ(game.TermSignal(), 0);
-            EXPECT_NE(game.Stderr().find("Rookfall " + missing.said), std::string::npos)
-                << game.Stderr();
+            // The game's own line, and no library's before or after it.
+            const std::vector<std::string> lines = Lines(game.Stderr());
+            ASSERT_EQ(lines.size(), 1u) << game.Stderr();
+            EXPECT_NE(lines[0].find("Rookfall " + missing.said), std::string::npos) << lines[0];
             // The fault this guards against ran on for good.
             EXPECT_LT(took, platform_test::kAtOnce);
         }

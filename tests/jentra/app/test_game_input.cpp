@@ -130,6 +130,31 @@ TEST_F(GameInput, FocusHolderGetsCharactersWhileTheGameSeesNoKeys) {
     EXPECT_EQ(holder.messages, (std::vector<unsigned>{JTMSG_SETFOCUS, JTMSG_KILLFOCUS}));
 }
 
+TEST_F(GameInput, ShiftEscapeQuitsWhileAFocusHolderHasTheKeys) {
+    SampleGame game(UniqueKey());
+    TextHolder holder;
+    game.onFrame = [&](SampleGame&, int f) {
+        if (f == 4) {
+            gpJTIDMap->Add(&holder.comm.id, &holder);
+            gpJTKeyboard->SetFocus(&holder.comm.id);
+            PushKey(DIK_LSHIFT, true);
+            PushKey(DIK_ESCAPE, true);
+        }
+        if (f == 10) {
+            // Should it not have quit: the keys free again, and let go.
+            gpJTKeyboard->SetFocus(nullptr);
+            PushKey(DIK_ESCAPE, false);
+            PushKey(DIK_LSHIFT, false);
+        }
+        QuitAtFrame(f, 12);
+    };
+    char cmd[] = "";
+    ASSERT_EQ(game.WinMain(nullptr, cmd), 0);
+    if (gpJTIDMap) gpJTIDMap->Remove(&holder.comm.id);
+    // The keys go down after frame 4; frame 5 polls them and quits.
+    EXPECT_EQ(game.frames, 6);
+}
+
 TEST_F(GameInput, LosingTheWindowForgetsHeldKeys) {
     SampleGame game(UniqueKey());
     std::vector<bool> held;
