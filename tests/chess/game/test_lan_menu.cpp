@@ -47,6 +47,21 @@ using namespace rookfall_test;
 constexpr uint32_t kRetryMs = 100;
 constexpr uint32_t kJoinTimeoutMs = 1000;
 
+// The entries the LAN menu shows, in order.
+std::vector<std::string> Shown(ChessGame& game) {
+    std::vector<std::string> texts;
+    if (JTList* list = ShownList(game))
+        for (int i = 0; i < list->GetNumItems(); ++i)
+            texts.push_back(list->GetItemText(i));
+    return texts;
+}
+
+int IndexOf(const std::vector<std::string>& texts, const std::string& text) {
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] == text) return int(i);
+    return -1;
+}
+
 class LanSession : public GameSession {
 protected:
     void SetUp() override {
@@ -82,23 +97,30 @@ protected:
         return host;
     }
 
+    // Phase 0 of a script in the LAN menu: opens it, which leads to phase 1.
+    static void OpenTheLanMenu(ScriptedGame& g, int& phase) {
+        g.OpenMenu(kMenuLan);
+        phase = 1;
+    }
+
+    // The first two phases of a join, a frame each: phase 0 opens the LAN
+    // menu; phase 1 waits until the list shows the game and chooses it,
+    // which leads to phase 2. True on the frame the game was chosen in, for
+    // the script to go on with that frame.
+    static bool OpenTheLanMenuAndChoose(ScriptedGame& g, int& phase, const std::string& game) {
+        if (phase == 0) {
+            OpenTheLanMenu(g, phase);
+            return false;
+        }
+        const int index = IndexOf(Shown(g), game);
+        if (index < 0) return false;
+        EXPECT_TRUE(Choose(g, index));
+        phase = 2;
+        return true;
+    }
+
     int discoveryPort_ = 0;
 };
-
-// The entries the LAN menu shows, in order.
-std::vector<std::string> Shown(ChessGame& game) {
-    std::vector<std::string> texts;
-    if (JTList* list = ShownList(game))
-        for (int i = 0; i < list->GetNumItems(); ++i)
-            texts.push_back(list->GetItemText(i));
-    return texts;
-}
-
-int IndexOf(const std::vector<std::string>& texts, const std::string& text) {
-    for (size_t i = 0; i < texts.size(); ++i)
-        if (texts[i] == text) return int(i);
-    return -1;
-}
 
 TEST_F(LanSession, AnEntryJoinsTheSessionItShowsAndAJoinThatFailsKeepsTheMenu) {
     std::unique_ptr<JTNetwork> anna, stale, bert;
@@ -111,8 +133,7 @@ TEST_F(LanSession, AnEntryJoinsTheSessionItShowsAndAJoinThatFailsKeepsTheMenu) {
             const std::vector<std::string> shown = Shown(g);
             switch (phase) {
             case 0:
-                g.OpenMenu(kMenuLan);
-                phase = 1;
+                OpenTheLanMenu(g, phase);
                 return false;
             case 1:
                 EXPECT_EQ(g.GetCurrentMenu(), kMenuLan);
@@ -218,16 +239,12 @@ TEST_F(LanSession, AJoinThatIsNotAnsweredKeepsTheFramesAndCancelAnswersAtOnce) {
             auto* menu = dynamic_cast<LanMenu*>(g.GetCurrentDialog());
             switch (phase) {
             case 0:
-                g.OpenMenu(kMenuLan);
-                phase = 1;
-                return false;
             case 1:
                 // The search's answer is shown like any game's.
-                if (IndexOf(shown, "Idle's Game") < 0) return false;
-                EXPECT_TRUE(Choose(g, IndexOf(shown, "Idle's Game")));
-                ++joins;
-                EXPECT_EQ(g.GetNotice(), "Joining Idle's Game...");
-                phase = 2;
+                if (OpenTheLanMenuAndChoose(g, phase, "Idle's Game")) {
+                    ++joins;
+                    EXPECT_EQ(g.GetNotice(), "Joining Idle's Game...");
+                }
                 return false;
             case 2:
                 // Frames go on while the game is asked, the menu stays, and
@@ -289,13 +306,8 @@ TEST_F(LanSession, AFailedJoinIsToldOnlyInTheLanMenuAndTheGamesOwnNoticesStay) {
             auto* menu = dynamic_cast<LanMenu*>(g.GetCurrentDialog());
             switch (phase) {
             case 0:
-                g.OpenMenu(kMenuLan);
-                phase = 1;
-                return false;
             case 1:
-                if (IndexOf(Shown(g), "Idle's Game") < 0) return false;
-                EXPECT_TRUE(Choose(g, IndexOf(Shown(g), "Idle's Game")));
-                phase = 2;
+                OpenTheLanMenuAndChoose(g, phase, "Idle's Game");
                 return false;
             case 2:
                 if (menu && menu->IsJoining()) return false;
@@ -340,13 +352,9 @@ TEST_F(LanSession, ThePeersRequestsOfOneFrameAreCarriedOutInTheirOrder) {
             switch (phase) {
             case 0:
                 peer = Host("127.0.0.2", "Peer");
-                g.OpenMenu(kMenuLan);
-                phase = 1;
-                return false;
+                [[fallthrough]];
             case 1:
-                if (IndexOf(Shown(g), "Peer's Game") < 0) return false;
-                EXPECT_TRUE(Choose(g, IndexOf(Shown(g), "Peer's Game")));
-                phase = 2;
+                OpenTheLanMenuAndChoose(g, phase, "Peer's Game");
                 return false;
             case 2:
                 if ((g.GetCurrentMenu() != kMenuBoard || peer->GetNumPlayers() < 2) && step < 1000)
@@ -469,13 +477,9 @@ TEST_F(LanSession, TheJoinsWordsStandClearOfTheMenusControlsOnSmallAndLargeScree
                 // game follows from the next frame on.
                 gpJTDisplay->GetHwnd()->SetSize(width, height);
                 gpJTDisplay->ChangeDisplayMode(nullptr);
-                g.OpenMenu(kMenuLan);
-                phase = 1;
-                return false;
+                [[fallthrough]];
             case 1:
-                if (IndexOf(Shown(g), "Idle's Game") < 0) return false;
-                EXPECT_TRUE(Choose(g, IndexOf(Shown(g), "Idle's Game")));
-                phase = 2;
+                OpenTheLanMenuAndChoose(g, phase, "Idle's Game");
                 return false;
             case 2:
                 if (!menu || !menu->IsJoining()) return true;
@@ -522,8 +526,7 @@ TEST_F(LanSession, WhileTheNameFieldHasTheKeysPrintScreenAndPauseStillWork) {
             auto* menu = dynamic_cast<LanMenu*>(g.GetCurrentDialog());
             switch (phase) {
             case 0:
-                g.OpenMenu(kMenuLan);
-                phase = 1;
+                OpenTheLanMenu(g, phase);
                 return false;
             case 1:
                 // The field has the keys; a P typed there is a letter of the

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -75,5 +76,14 @@ private:
     pid_t pid_ = -1;
     std::string name_;
 };
+
+// Programs started from now on, and windows this process opens, use the
+// server rather than the tests' headless video driver. The caller puts
+// DISPLAY and SDL_VIDEODRIVER back afterwards (shell_test::ShellTest does
+// at each test's end).
+inline void UseServer(const PrivateXServer& server) {
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("DISPLAY", server.Name().c_str(), 1);
+}
 
 } // namespace app_test

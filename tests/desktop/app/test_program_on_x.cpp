@@ -32,31 +32,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The programs use the real X server (UseServer), not the tests' headless
+// video driver; the shell's fixture puts DISPLAY and SDL_VIDEODRIVER back
+// at the test's end.
 class LvProgramOnX : public AppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        // The program is to use the real X server, not the tests' headless
-        // video driver.
-        if (const char* driver = std::getenv("SDL_VIDEODRIVER")) savedDriver_ = driver;
-        if (const char* display = std::getenv("DISPLAY")) savedDisplay_ = display;
-    }
-    void TearDown() override {
-        Restore("SDL_VIDEODRIVER", savedDriver_);
-        Restore("DISPLAY", savedDisplay_);
-        AppTest::TearDown();
-    }
     static void Restore(const char* name, const std::string& value) {
         if (value.empty()) {
             unsetenv(name);
         } else {
             setenv(name, value.c_str(), 1);
         }
-    }
-    // Programs started from now on use the server.
-    void UseServer(const PrivateXServer& server) {
-        unsetenv("SDL_VIDEODRIVER");
-        setenv("DISPLAY", server.Name().c_str(), 1);
     }
 
     // Waits up to `seconds` for `done`; false when it never came.
@@ -111,8 +97,6 @@ protected:
     // the program's stderr gone first when `stderrClosed`): the program
     // must end as on SIGTERM, leaving none of its named objects.
     void LogOutUnder(Form form, bool stderrClosed);
-
-    std::string savedDriver_, savedDisplay_;
 };
 
 // The program's own data, so that it draws its scenes.

@@ -16,7 +16,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -30,13 +29,10 @@ class LvSmallHandedWindow : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        // The program is to use the real X server, not the tests' headless
-        // video driver.
-        if (const char* driver = std::getenv("SDL_VIDEODRIVER")) savedDriver_ = driver;
-        if (const char* display = std::getenv("DISPLAY")) savedDisplay_ = display;
         if (server_.Name().empty()) GTEST_SKIP() << "Xvfb is not installed";
-        unsetenv("SDL_VIDEODRIVER");
-        setenv("DISPLAY", server_.Name().c_str(), 1);
+        // The program is to use the real X server, not the tests' headless
+        // video driver (the shell's fixture puts both back at the end).
+        UseServer(server_);
         x_ = XOpenDisplay(server_.Name().c_str());
         ASSERT_TRUE(x_);
         SetMachine(
@@ -53,16 +49,7 @@ protected:
         app_.reset();
         useClock_.reset();
         if (x_) XCloseDisplay(x_);
-        Restore("SDL_VIDEODRIVER", savedDriver_);
-        Restore("DISPLAY", savedDisplay_);
         AppTest::TearDown();
-    }
-    static void Restore(const char* name, const std::string& value) {
-        if (value.empty()) {
-            unsetenv(name);
-        } else {
-            setenv(name, value.c_str(), 1);
-        }
     }
 
     // A window of that size, handed to the program as the desktop's host
@@ -131,7 +118,6 @@ protected:
     }
 
     PrivateXServer server_{"320x240x24"};
-    std::string savedDriver_, savedDisplay_;
     ::Display* x_ = nullptr;
     ::Window host_ = 0;
     platform::TestClock clock_{1000};
