@@ -176,7 +176,14 @@ StartOptions ParseCommandLine(const std::vector<std::string>& args, const char* 
             !std::isspace(static_cast<unsigned char>(rest[number.end])))
             why = kIdForm;
         if (!why.empty()) {
-            options.refusal = "\"" + std::string(word) + "\" is not a window id (" + why + ")";
+            // Appended piece by piece: the optimised build takes a chain of
+            // string additions for an overlapping copy.
+            std::string refusal(1, '"');
+            refusal += word;
+            refusal += "\" is not a window id (";
+            refusal += why;
+            refusal += ')';
+            options.refusal = std::move(refusal);
             return options;
         }
     }

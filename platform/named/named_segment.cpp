@@ -234,13 +234,23 @@ std::string SystemName(std::string_view name) {
         std::string kept = lead.substr(0, kMaxSystemName - fixed - tail.size());
         while (kept.size() > 1 && kept.back() == '_')
             kept.pop_back();
-        return kept + "_" + digest + "_" + tail;
+        // Appended piece by piece: the optimised build takes a chain of
+        // string additions for an overlapping copy.
+        kept += '_';
+        kept += digest;
+        kept += '_';
+        kept += tail;
+        return kept;
     }
     // The object's own name is too long to keep whole: the digest takes
     // it in too.
     session += '\0';
     session.append(name);
-    return "/" + Digest(session) + "_" + tail.substr(0, kMaxSystemName - fixed);
+    std::string shortened = "/";
+    shortened += Digest(session);
+    shortened += '_';
+    shortened.append(tail, 0, kMaxSystemName - fixed);
+    return shortened;
 }
 
 ProcessStamp OwnStamp() {
