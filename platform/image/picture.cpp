@@ -208,16 +208,8 @@ bool DecodePicture(std::span<const uint8_t> bytes, Image& out, std::string* erro
     switch (SniffPicture(bytes)) {
     case PictureKind::Jpeg:
         return DecodeJpeg(bytes, out, error);
-    case PictureKind::Png: {
-        if (!DecodePng(bytes, out, error)) return false;
-        // The PNG reader gives every picture alpha; one that is opaque
-        // throughout has none.
-        bool opaque = true;
-        for (size_t i = 3; i < out.pixels.size() && opaque; i += 4)
-            opaque = out.pixels[i] == 255;
-        if (opaque) out.format = PixelFormat::X8R8G8B8;
-        return true;
-    }
+    case PictureKind::Png:
+        return DecodePng(bytes, out, error);
     case PictureKind::Bmp:
         return DecodeBmp(bytes, out, error);
     case PictureKind::Tga:

@@ -48,10 +48,14 @@ bool DecodePng(std::span<const uint8_t> bytes, Image& out, std::string* error) {
                                std::to_string(png.width) + " x " + std::to_string(png.height) +
                                " picture");
     }
+    // The file's own format tells whether it has alpha (a channel, or a
+    // transparent colour); without, the fourth byte is read as opaque.
+    const bool hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.format = PNG_FORMAT_BGRA; // the bytes of A8R8G8B8
     Image image;
     try {
-        image = MakeImage(PixelFormat::A8R8G8B8, int(png.width), int(png.height));
+        image = MakeImage(hasAlpha ? PixelFormat::A8R8G8B8 : PixelFormat::X8R8G8B8, int(png.width),
+                          int(png.height));
     } catch (const std::bad_alloc&) {
         png_image_free(&png);
         return ImageOutOfMemory(error, "the PNG picture");

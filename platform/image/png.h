@@ -12,7 +12,8 @@
 
 namespace platform::image {
 
-// Any PNG becomes A8R8G8B8 (opaque when it has no alpha). A damaged file is
+// Any PNG becomes 32-bit BGRA: A8R8G8B8 when it has alpha, else X8R8G8B8
+// (its fourth byte opaque). A damaged file is
 // refused with libpng's reason; nothing is printed. A picture larger than
 // the file's compressed data could hold is refused from its header, and so
 // is one of more than kMaxImagePixels.
