@@ -13,6 +13,7 @@
 #include "platform/named/named_segment.h"
 #include "tests/desktop/app/app_test_support.h"
 #include "tests/desktop/app/private_x_server.h"
+#include "tests/desktop/app/x_window_pixels.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -175,19 +176,6 @@ protected:
     std::unique_ptr<platform::ScopedClock> useClock_;
     std::unique_ptr<lumivane::DesktopApp> app_;
 };
-
-// How many pixels of the window are not black.
-int LitPixels(Display* x, ::Window window, int width, int height) {
-    XImage* image =
-        XGetImage(x, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (!image) return 0;
-    int lit = 0;
-    for (int py = 0; py < height; ++py)
-        for (int px = 0; px < width; ++px)
-            lit += (XGetPixel(image, px, py) & 0xFFFFFF) != 0;
-    XDestroyImage(image);
-    return lit;
-}
 
 // The top-level windows whose class is the message box's.
 std::vector<XWindowAttributes> MessageBoxes(Display* x) {

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "tests/desktop/app/app_test_support.h"
 #include "tests/desktop/app/private_x_server.h"
+#include "tests/desktop/app/x_window_pixels.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -106,16 +107,7 @@ protected:
         return app_->Display()->HasDevice() && app_->FrameNumber() > frame;
     }
     // How many pixels of the window, at its full size, are not black.
-    int LitPixels() {
-        XImage* image = XGetImage(x_, host_, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        if (!image) return 0;
-        int lit = 0;
-        for (int py = 0; py < kHeight; ++py)
-            for (int px = 0; px < kWidth; ++px)
-                lit += (XGetPixel(image, px, py) & 0xFFFFFF) != 0;
-        XDestroyImage(image);
-        return lit;
-    }
+    int LitPixels() { return app_test::LitPixels(x_, host_, kWidth, kHeight); }
 
     PrivateXServer server_{"320x240x24"};
     ::Display* x_ = nullptr;
