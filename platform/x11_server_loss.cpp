@@ -62,8 +62,11 @@ void SurviveXServerLoss(void* display, bool survive) {
     if (!display) return;
     auto* connection = static_cast<Display*>(display);
     if (survive) {
-        if (Surviving(connection)) return;
+        // Set on every connection marked, even one whose address is still
+        // listed: a connection closed on another thread may not have been
+        // struck off yet when a new one gets its address.
         XSetIOErrorExitHandler(connection, OnIOErrorExit, nullptr);
+        if (Surviving(connection)) return;
         for (auto& slot : gSurviving) {
             void* empty = nullptr;
             if (slot.compare_exchange_strong(empty, display)) return;
