@@ -58,8 +58,9 @@ void Report(const std::string& name, const std::string& why) {
 
 JTAudio::JTAudio() : device(std::make_unique<platform::SoundDevice>()) {
     std::string error;
-    // Room for every registered sound plus streams; without a device every
-    // sound simply fails to load and the game runs silent.
+    // Room for every registered sound plus streams. Without a device this is
+    // the one line said: every sound is then skipped without a word and the
+    // game runs silent.
     if (!device->Open(kMaxSounds + 16, error))
         std::fprintf(stderr, "Jentra: no sound: %s\n", error.c_str());
 }
@@ -91,7 +92,9 @@ std::unique_ptr<platform::SoundVoice> JTAudio::AllocateSound(const JTWaveFormat&
 
 std::unique_ptr<platform::SoundVoice> JTAudio::Load(const char* name, unsigned* length,
                                                     JTWaveFormat* formatOut) {
-    if (!SoundOn() || !name) return nullptr;
+    // Without a device nothing could play it: not even read, and not said
+    // again at every sound.
+    if (!SoundOn() || !name || !HasDevice()) return nullptr;
     // Every sound named with an extension is read as MP3; the caller's name
     // is left as it is.
     std::string file = name;

@@ -117,7 +117,8 @@ void JTSound::Update() {
 
 JTSound* JTAudio::LoadStreamed(const char* name) {
     auto* sound = new JTSound();
-    if (!JTGetSoundOptions().sound.load() || !name) return sound;
+    // Without a device the piece stays empty and unsaid, as every sound.
+    if (!JTGetSoundOptions().sound.load() || !name || !HasDevice()) return sound;
     const std::string path = JTResolveDataPath(name);
     jentra_sound::WaveFile wave;
     std::string error;

@@ -140,8 +140,12 @@ TEST_F(AudioTest, DamagedWaveFilesAreSkipped) {
     data.Write("sounds/badcoef", BuildWave(adpcmBadExtra));
     EXPECT_EQ(audio->RegisterSound("badcoef", true), -1);
 
+    // With a working device a file refused for itself is still said.
     data.Write("sounds/garbage.mp3", std::vector<uint8_t>(3000, 0x42));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(audio->RegisterSound("garbage.wav", true), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Jentra: sound \"sounds\\garbage.mp3\" skipped: cannot be read as MP3\n");
 
     // Failed sounds do nothing when used.
     audio->PlaySoundA(-1, 0, false);
