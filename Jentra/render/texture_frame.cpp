@@ -70,7 +70,8 @@ bool JTTextureFrame::Load(JTDisplay* display, const char* name, bool mips, bool)
     loaded.image = {};
     if (!texture) {
         // The picture was paid for in full before the device refused it.
-        if (jentra::textures::RememberRefusal(loaded.refusalName, name, limits.maxSide, error))
+        if (jentra::textures::RememberRefusal(loaded.refusalName, name, loaded.source,
+                                              limits.maxSide, error))
             error += "; remembered in " + loaded.refusalName;
         std::fprintf(stderr, "Jentra: texture %s: %s\n", name, error.c_str());
         return false;

@@ -1,5 +1,6 @@
-// Markers of refused texture pictures: four lines of text, a mark of our
-// own, the source's name, the device's largest texture side and the reason.
+// Markers of refused texture pictures: five lines of text, a mark of our
+// own, the source's name, its size and modification time, the device's
+// largest texture side and the reason.
 #include "Jentra/render/texture_refusal.h"
 
 #include "Jentra/render/texture_names.h"
@@ -20,13 +21,15 @@ constexpr const char* kMark = "Jentra texture refused";
 constexpr uint64_t kMaxMarkerBytes = 4096;
 
 // The lines before the reason. The name is kept in lower case: names are
-// looked up in any letter case.
-std::string Head(const std::string& source, int maxTextureSide) {
+// looked up in any letter case. A marker written before markers named
+// their file lacks the file's line, so it never matches: its picture is
+// tried again.
+std::string Head(const std::string& source, const SourceStamp& stamp, int maxTextureSide) {
     std::string name;
     for (char c : source.substr(0, kJTTextureNameSize))
         name += c == '\n' || c == '\r' ? ' ' : char(std::tolower(uint8_t(c)));
-    return std::string(kMark) + "\nsource " + name + "\nlargest texture side " +
-           std::to_string(maxTextureSide) + "\n";
+    return std::string(kMark) + "\nsource " + name + "\nfile " + StampText(stamp) +
+           "\nlargest texture side " + std::to_string(maxTextureSide) + "\n";
 }
 
 } // namespace
@@ -37,29 +40,26 @@ std::string RefusalName(const std::string& source, const char* formatName) {
     return name + ".refused";
 }
 
-bool RememberRefusal(const std::string& refusal, const std::string& source, int maxTextureSide,
-                     const std::string& reason) {
+bool RememberRefusal(const std::string& refusal, const std::string& source,
+                     const SourceStamp& stamp, int maxTextureSide, const std::string& reason) {
     if (refusal.empty()) return false;
-    const std::string path = TexturePathForWriting(refusal);
+    const std::string path = KeepingPath(refusal);
     if (path.empty()) return false;
-    std::string text = Head(source, maxTextureSide);
+    std::string text = Head(source, stamp, maxTextureSide);
     for (char c : reason.substr(0, kMaxMarkerBytes / 2))
         text += c == '\n' ? ' ' : c;
     text += "\n";
     return platform::WriteWholeFile(path, text);
 }
 
-bool RememberedRefusal(const std::string& refusal, const std::string& source, int maxTextureSide,
-                       std::string& reason) {
+bool RememberedRefusal(const std::string& refusal, const std::string& source,
+                       const SourceStamp& stamp, int maxTextureSide, std::string& reason) {
     const std::string path = TexturePath(refusal);
-    std::error_code a, b;
-    if (!fs::is_regular_file(path, a)) return false;
-    const auto markerTime = fs::last_write_time(path, a);
-    const auto sourceTime = fs::last_write_time(TexturePath(source), b);
-    if (a || b || markerTime < sourceTime) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
     std::string text;
     if (!platform::ReadWholeFile(path, text, nullptr, kMaxMarkerBytes)) return false;
-    const std::string head = Head(source, maxTextureSide);
+    const std::string head = Head(source, stamp, maxTextureSide);
     if (text.compare(0, head.size(), head) != 0) return false;
     reason = text.substr(head.size());
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
@@ -68,7 +68,7 @@ bool RememberedRefusal(const std::string& refusal, const std::string& source, in
 }
 
 void ForgetRefusal(const std::string& refusal) {
-    const std::string path = TexturePath(refusal);
+    const std::string path = KeepingPath(refusal);
     std::error_code ec;
     if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
 }

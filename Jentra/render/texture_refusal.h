@@ -2,10 +2,13 @@
 // device or the pixel bound would not take, or that are damaged or no
 // pictures at all, are remembered beside their source in a small text
 // file, so that later starts refuse them at once instead of paying for them
-// again. A marker holds for the source it names while it is not older than
-// that source and was written for a device with the same largest texture
-// side: changing the picture, or deleting the marker, tries it again.
+// again. A marker holds for the very file it judged (its name, size and
+// modification time) on a device with the same largest texture side: any
+// other file under that name, whatever its date, or deleting the marker,
+// tries it again. Markers are kept only inside the data folder.
 #pragma once
+
+#include "Jentra/render/texture_keeping.h"
 
 #include <string>
 
@@ -16,19 +19,21 @@ namespace jentra::textures {
 // "textures\~wood_DXT1.refused").
 std::string RefusalName(const std::string& source, const char* formatName);
 
-// Writes the marker `refusal` (a name below "modules\") of `source`; false
-// when it cannot be written, which only means the next start tries again.
-bool RememberRefusal(const std::string& refusal, const std::string& source, int maxTextureSide,
-                     const std::string& reason);
+// Writes the marker `refusal` (a name below "modules\") of `source`, the
+// file `stamp` identifies; false when it cannot be written or would lie
+// outside the data folder, which only means the next start tries again.
+bool RememberRefusal(const std::string& refusal, const std::string& source,
+                     const SourceStamp& stamp, int maxTextureSide, const std::string& reason);
 
-// The reason a marker holds for `source` on a device of that largest side;
-// false when there is none, it is older than the source, was written for
-// another source (sources differing in their extension share a marker) or
-// another device, or is not one of ours.
-bool RememberedRefusal(const std::string& refusal, const std::string& source, int maxTextureSide,
-                       std::string& reason);
+// The reason a marker holds for `source`, now the file `stamp` identifies,
+// on a device of that largest side; false when there is none, it was
+// written for another file (another size or modification time, or another
+// source: sources differing in their extension share a marker), for
+// another device, before markers named their file, or is not one of ours.
+bool RememberedRefusal(const std::string& refusal, const std::string& source,
+                       const SourceStamp& stamp, int maxTextureSide, std::string& reason);
 
-// Deletes the marker, if there is one.
+// Deletes the marker, if there is one inside the data folder.
 void ForgetRefusal(const std::string& refusal);
 
 } // namespace jentra::textures

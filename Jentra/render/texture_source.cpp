@@ -213,15 +213,19 @@ bool ConvertSource(const std::string& name, const NameRules& rules, bool mips,
 
 // `judged`: set when the source was refused for what it holds (a picture
 // the device or the pixel bound will not take, a damaged file, no
-// picture), which holds until the file changes.
+// picture), which holds while the file stays the same.
 bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, LoadedFrame& out,
                std::string& error, bool& judged) {
     const NameRules rules = RulesFor(name);
     const std::string sourcePath = TexturePath(name);
-    out.refusalName =
-        RefusalName(name, rules.dds ? "DDS" : platform::image::FormatName(rules.format));
+    // The source is stamped before it is read: should it change meanwhile,
+    // what is kept of it holds for the file it was, not the one it is.
+    const bool keep = ReadStamp(sourcePath, out.source) && InsideDataFolder(sourcePath);
+    if (keep)
+        out.refusalName =
+            RefusalName(name, rules.dds ? "DDS" : platform::image::FormatName(rules.format));
     std::string earlier;
-    if (RememberedRefusal(out.refusalName, name, limits.maxSide, earlier))
+    if (keep && RememberedRefusal(out.refusalName, name, out.source, limits.maxSide, earlier))
         return Fail(&error, "refused at an earlier load: " + earlier + "; it is tried again when " +
                                 "the picture changes or " + out.refusalName + " is deleted");
     if (rules.dds) {
@@ -233,25 +237,28 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
 
     const std::string cacheName = CacheName(name, platform::image::FormatName(rules.format));
     const std::string cachePath = TexturePath(cacheName);
-    if (Readable(sourcePath) && Readable(cachePath)) {
-        std::error_code a, b;
-        const auto cacheTime = fs::last_write_time(cachePath, a);
-        const auto sourceTime = fs::last_write_time(sourcePath, b);
-        // A damaged cache is rebuilt from the source rather than trusted.
-        std::string ignored;
-        if (!a && !b && cacheTime >= sourceTime &&
-            LoadDdsFile(cachePath, mips, limits, out.image, ignored)) {
-            out.fromCache = true;
-            return true;
-        }
+    // A damaged cache is rebuilt from the source rather than trusted.
+    std::string ignored;
+    if (keep && Readable(sourcePath) && Readable(cachePath) && HasTimeOf(cachePath, out.source) &&
+        LoadDdsFile(cachePath, mips, limits, out.image, ignored)) {
+        out.fromCache = true;
+        return true;
     }
 
     if (!ConvertSource(name, rules, mips, limits, out.image, error, out.note, judged)) return false;
+    if (!keep) return true;
     ForgetRefusal(out.refusalName); // one the picture has outgrown
-    // A cache that cannot be written is tried again at the next load.
-    const std::string writePath = TexturePathForWriting(cacheName);
-    out.cacheWritten =
-        !writePath.empty() && platform::image::WriteDdsFile(writePath, out.image, nullptr);
+    // A cache that cannot be written is tried again at the next load. It
+    // bears its source's modification time: that is what ties it to the
+    // file it was made from.
+    const std::string writePath = KeepingPath(cacheName);
+    if (writePath.empty() || !platform::image::WriteDdsFile(writePath, out.image, nullptr))
+        return true;
+    out.cacheWritten = SetTimeOf(writePath, out.source);
+    if (!out.cacheWritten) {
+        std::error_code ec;
+        fs::remove(writePath, ec); // it would never be read
+    }
     return true;
 }
 
@@ -325,7 +332,7 @@ bool LoadFrameImage(const std::string& name, bool mips, LoadedFrame& out, std::s
     // ran short once runs short again: the next load is spared the cost of
     // learning it.
     if ((judged || platform::image::IsOutOfMemoryError(reason)) && !out.refusalName.empty() &&
-        RememberRefusal(out.refusalName, name, limits.maxSide, reason))
+        RememberRefusal(out.refusalName, name, out.source, limits.maxSide, reason))
         reason += "; remembered in " + out.refusalName;
     return Fail(error, std::move(reason));
 }

@@ -2,10 +2,12 @@
 // file name chooses the pixel format (compressed or not, 16 or 32 bits, a
 // height map made into a normal map), a JPEG's "_alpha.jpg" companion gives
 // it alpha, and every conversion is cached beside its source as a DDS file
-// that is read instead while it is not older than the source. All of it
-// happens on the CPU; the frame then hands the levels to the device.
+// that is read instead while the source is the very file it was made from.
+// All of it happens on the CPU; the frame then hands the levels to the
+// device.
 #pragma once
 
+#include "Jentra/render/texture_keeping.h"
 #include "platform/image/image.h"
 
 #include <string>
@@ -53,12 +55,16 @@ struct LoadedFrame {
     std::string note;
     // Where a refusal of this picture is remembered (texture_refusal.h):
     // set as soon as the name is known, so that a step after loading (the
-    // device) can remember its own refusal there too.
+    // device) can remember its own refusal there too; empty for a picture
+    // outside the data folder, which is never remembered.
     std::string refusalName;
+    // The source file as it was before it was read.
+    SourceStamp source;
 };
 
 // Loads one frame: a DDS as it is; otherwise the cached conversion while it
-// is not older than the source, else the source converted (and cached).
+// bears the source's modification time (it is given it when written), else
+// the source converted (and cached).
 // The reader is chosen by the file's first bytes (JPEG, PNG, BMP, DDS,
 // else Targa), whatever the name; a file that is none of them is refused
 // as no picture. A name of a DDS that holds another kind of picture loads
@@ -72,8 +78,10 @@ struct LoadedFrame {
 // is read. Running out of memory at any step is a refusal like any other
 // ("not enough memory for ...", image_error.h). A refusal for what the
 // source holds (its size, damage, no picture) or for memory is remembered
-// beside the source, and while that holds later loads refuse the picture
-// without reading it.
+// beside the source, and while the source is the same file later loads
+// refuse the picture without reading it. Caches and refusals are kept only
+// for a source inside the data folder (texture_keeping.h); one elsewhere is
+// read, or refused, afresh at every load.
 bool LoadFrameImage(const std::string& name, bool mips, LoadedFrame& out,
                     std::string* error = nullptr, const TextureLimits& limits = {});
 

@@ -1,7 +1,7 @@
 // texloadbench [photo|noise] [side] [--quality]
 // The first load of a large JPEG texture: a picture of side x side pixels
 // (4096, the largest a texture may have, unless given) is made by code and
-// written as a JPEG into a temporary folder, then loaded as the engine loads
+// written as a JPEG into a temporary data folder, then loaded as the engine loads
 // a texture it has no cache for: decoded, its mip chain made, every level
 // compressed to DXT1 and the cache file written. "photo" (the default) is
 // a picture with the smooth shading, edges and fine grain of a photograph;
@@ -29,6 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Jentra/JTDataFolder.h"
 #include "Jentra/render/texture_source.h"
 #include "bench/process_figures.h"
 #include "platform/image/convert.h"
@@ -191,7 +192,11 @@ int main(int argc, char** argv) {
         std::perror("texloadbench");
         return 1;
     }
-    const std::string path = folder + "/ground.jpg";
+    // The engine keeps caches only inside its data folder: the picture lies
+    // below "modules" of a data folder of its own.
+    std::filesystem::create_directory(folder + "/modules");
+    JTSetDataFolder(folder.c_str());
+    const std::string path = folder + "/modules/ground.jpg";
     {
         const Image picture = kind == "photo" ? PhotoLike(side) : Noise(side);
         std::vector<uint8_t> jpeg;
@@ -210,7 +215,7 @@ int main(int argc, char** argv) {
     std::string error;
     const double cpuBefore = bench::ProcessCpuSeconds();
     const auto start = bench::Clock::now();
-    const bool loaded = jentra::textures::LoadFrameImage(path, true, frame, &error);
+    const bool loaded = jentra::textures::LoadFrameImage("ground.jpg", true, frame, &error);
     const double seconds = bench::SecondsSince(start);
     const double cpu = bench::ProcessCpuSeconds() - cpuBefore;
     if (!loaded) {

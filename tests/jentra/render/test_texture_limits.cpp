@@ -274,13 +274,54 @@ TEST_F(TextureLimitsTest, ARefusalIsToldOncePerStartAndRememberedUntilThePicture
     // Another device tries it again.
     Recorded().caps.MaxTextureWidth = Recorded().caps.MaxTextureHeight = 8192;
     EXPECT_NE(start(false).find("the bitmap is 6000 x 6000 pixels"), std::string::npos);
-    // So does a change of the picture: now it loads, and the marker goes.
+    // So does a good picture put in its place, even one dated before the
+    // marker (as unpacking an archive or `cp -p` leaves it): now it loads,
+    // and the marker goes.
     const fs::path marker = modules / "Chess" / "Park" / "~grass_DXT1.refused";
     WriteTga("Chess/Park/grass.jpg", Picture(16, 16, [](int, int) { return 0xFF30A050u; }));
     fs::last_write_time(modules / "Chess" / "Park" / "grass.jpg",
-                        fs::last_write_time(marker) + std::chrono::seconds(2));
+                        fs::last_write_time(marker) - std::chrono::hours(24 * 30));
     EXPECT_EQ(start(true), "");
     EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(TextureLimitsTest, AMarkerNamesTheFileItJudgedAndHoldsForNoOther) {
+    const fs::path grass = modules / "grass.jpg", marker = modules / "~grass_DXT1.refused";
+    WriteBytes("grass.jpg", BmpHeadersOnly(6000, 6000));
+    LoadedFrame frame;
+    std::string error;
+    ASSERT_FALSE(LoadFrameImage("grass.jpg", true, frame, &error));
+    std::string text;
+    ASSERT_TRUE(platform::ReadWholeFile(marker, text));
+    SourceStamp judged;
+    ASSERT_TRUE(ReadStamp(grass.string(), judged));
+    EXPECT_NE(text.find("\nfile " + StampText(judged) + "\n"), std::string::npos) << text;
+    EXPECT_EQ(StampText({54, 1700000000, 5}), "size 54 time 1700000000.000000005");
+
+    // Another file of another size given the very same time (`touch -r`)
+    // is not the file judged.
+    const auto time = fs::last_write_time(grass);
+    WriteTga("grass.jpg", Picture(8, 8, [](int, int) { return 0xFF30A050u; }));
+    fs::last_write_time(grass, time);
+    ASSERT_TRUE(LoadFrameImage("grass.jpg", true, frame, &error)) << error;
+    EXPECT_FALSE(fs::exists(marker));
+
+    // A marker written before markers named their file holds for none: its
+    // picture is tried again and judged afresh.
+    WriteBytes("grass.jpg", BmpHeadersOnly(7000, 7000));
+    ASSERT_TRUE(
+        platform::WriteWholeFile(marker, std::string("Jentra texture refused\n"
+                                                     "source grass.jpg\n"
+                                                     "largest texture side 16384\n"
+                                                     "the bitmap is 6000 x 6000 pixels\n")));
+    fs::last_write_time(marker, time + std::chrono::hours(1));
+    EXPECT_FALSE(LoadFrameImage("grass.jpg", true, frame, &error));
+    EXPECT_EQ(error.find("earlier load"), std::string::npos) << error;
+    EXPECT_NE(error.find("7000 x 7000"), std::string::npos) << error;
+    EXPECT_FALSE(LoadFrameImage("grass.jpg", true, frame, &error));
+    EXPECT_NE(error.find("refused at an earlier load: " + grass.string() + ": the bitmap is 7000"),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(TextureLimitsTest, AShortageOfMemoryIsRefusedCleanlyAndRememberedAcrossStarts) {
@@ -314,8 +355,10 @@ TEST_F(TextureLimitsTest, AShortageOfMemoryIsRefusedCleanlyAndRememberedAcrossSt
     });
     EXPECT_EQ(second, 0);
     std::string reason;
-    EXPECT_TRUE(RememberedRefusal(RefusalName(name, "DXT1"), name, 16384, reason));
-    EXPECT_FALSE(RememberedRefusal(RefusalName(name, "DXT1"), name, 8192, reason));
+    SourceStamp stamp;
+    ASSERT_TRUE(ReadStamp(TexturePath(name), stamp));
+    EXPECT_TRUE(RememberedRefusal(RefusalName(name, "DXT1"), name, stamp, 16384, reason));
+    EXPECT_FALSE(RememberedRefusal(RefusalName(name, "DXT1"), name, stamp, 8192, reason));
 
     // A changed picture is tried again. With more room it decodes, and the
     // steps after the decoder run short: the texture's levels.

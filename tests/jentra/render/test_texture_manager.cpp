@@ -8,7 +8,9 @@
 #include "texture_fixture.h"
 
 #include "platform/image/dds.h"
+#include "platform/image/tga.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace render_test;
@@ -60,6 +62,15 @@ protected:
 
     std::unique_ptr<JTTextureMan> manager;
 };
+
+// Files of a folder and everything below it, by name.
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(entry.path().lexically_relative(folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 } // namespace
 
@@ -210,4 +221,51 @@ TEST_F(TextureManagerTest, DisplayBindsFramesAndLoadsParticleTexturesOnce) {
     ASSERT_EQ(Recorded().draws.size(), 1u);
     EXPECT_EQ(Recorded().draws[0].state.textures[0], spark->GetD3DTexture(0));
     EXPECT_EQ(manager->GetNumTextures(), 1);
+}
+
+TEST_F(TextureManagerTest, NothingIsWrittenBesideAPictureOutsideTheDataFolder) {
+    std::string pattern = (fs::temp_directory_path() / "jentra-outside-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path outside = pattern;
+    const std::string text = "buy grass seed, mend the fence";
+    ASSERT_TRUE(platform::WriteWholeFile(outside / "notes.txt", text));
+    ASSERT_TRUE(platform::image::WriteTgaFile(
+        outside / "photo.jpg", Picture(16, 16, [](int, int) { return 0xFF30A050u; })));
+    fs::create_directory_symlink(outside, modules / "Linked");
+    WriteFlat("inside.jpg");
+
+    // Names a model may hold: absolute ones, one that starts in the data
+    // folder and climbs out of it, and one through a link out of it.
+    const std::string climbing =
+        (folder / "modules" / ".." / ".." / outside.filename() / "photo.jpg").string();
+    const struct {
+        std::string name;
+        bool loads;
+    } refs[] = {{(outside / "notes.txt").string(), false},
+                {(outside / "photo.jpg").string(), true},
+                {climbing, true},
+                {"Linked\\photo.jpg", true},
+                {(modules / "inside.jpg").string(), true}};
+    const std::string model = (modules / "Park.jtm").string();
+    for (int start = 0; start < 2; ++start) {
+        manager = std::make_unique<JTTextureMan>(display);
+        testing::internal::CaptureStderr();
+        for (const auto& ref : refs) {
+            std::vector<uint8_t> bytes = {1, 0, 1, 0, 0, 0};
+            bytes.resize(6 + kJTTextureNameSize, 0);
+            std::memcpy(bytes.data() + 6, ref.name.data(), ref.name.size());
+            JTTexture* texture = nullptr;
+            ASSERT_TRUE(LoadRef(bytes, model, &texture));
+            EXPECT_EQ(texture != nullptr, ref.loads) << ref.name;
+        }
+        // The text is judged afresh at every start, never from a marker.
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("notes.txt: not a picture"), std::string::npos) << said;
+        EXPECT_EQ(said.find("earlier load"), std::string::npos) << said;
+    }
+    EXPECT_EQ(FilesIn(outside), (std::vector<std::string>{"notes.txt", "photo.jpg"}));
+    // A picture inside the data folder, named absolutely, is cached as ever.
+    EXPECT_TRUE(fs::exists(modules / "~inside_DXT1.dds"));
+    std::error_code ec;
+    fs::remove_all(outside, ec);
 }

@@ -117,26 +117,36 @@ TEST_F(TextureSourceTest, JpegWithCompanionBecomesDxt5AndIsCached) {
     EXPECT_EQ(U32At(cache, 84), platform::image::MakeFourCC('D', 'X', 'T', '5'));
     EXPECT_EQ(U32At(cache, 108), 0x1800u);
 
-    // The next load reads only the cache: the source's bytes do not matter
-    // while it is not newer.
+    // The cache bears its source's modification time, and the next load
+    // reads only the cache.
     const auto sourceTime = fs::last_write_time(modules / "rock.jpg");
-    WriteBytes("rock.jpg", {1, 2, 3});
-    fs::last_write_time(modules / "rock.jpg", sourceTime);
-    fs::last_write_time(modules / "~rock_DXT5.dds", sourceTime + std::chrono::seconds(1));
+    EXPECT_EQ(fs::last_write_time(modules / "~rock_DXT5.dds"), sourceTime);
     LoadedFrame again;
     ASSERT_TRUE(LoadFrameImage("rock.jpg", true, again, &error)) << error;
     EXPECT_TRUE(again.fromCache);
     EXPECT_TRUE(again.hasAlpha);
     EXPECT_EQ(again.image.levels[0].pixels, frame.image.levels[0].pixels);
 
-    // Touching the source rebuilds the cache from it.
-    WriteJpeg("rock.jpg", Picture(64, 32, [](int, int) { return 0xFF00FF00u; }));
-    fs::last_write_time(modules / "rock.jpg", sourceTime + std::chrono::seconds(5));
-    LoadedFrame rebuilt;
-    ASSERT_TRUE(LoadFrameImage("rock.jpg", true, rebuilt, &error)) << error;
-    EXPECT_FALSE(rebuilt.fromCache);
-    EXPECT_TRUE(rebuilt.cacheWritten);
-    EXPECT_GT(platform::image::ToBgra8(rebuilt.image.Level(0, 0)).pixels[1], 240);
+    // Another picture put in its place is taken up whatever its date: older
+    // than the cache, as unpacking an archive or `cp -p` leaves it, or newer.
+    const auto replace = [&](uint32_t colour, fs::file_time_type time) {
+        WriteJpeg("rock.jpg", Picture(64, 32, [colour](int, int) { return colour; }));
+        fs::last_write_time(modules / "rock.jpg", time);
+        LoadedFrame rebuilt;
+        EXPECT_TRUE(LoadFrameImage("rock.jpg", true, rebuilt, &error)) << error;
+        EXPECT_FALSE(rebuilt.fromCache);
+        EXPECT_TRUE(rebuilt.cacheWritten);
+        return platform::image::ToBgra8(rebuilt.image.Level(0, 0));
+    };
+    EXPECT_GT(replace(0xFF00FF00u, sourceTime - std::chrono::hours(24)).pixels[1], 240);
+    EXPECT_GT(replace(0xFFFF0000u, sourceTime + std::chrono::seconds(5)).pixels[2], 240);
+    // A cache left newer than its source, as an earlier version left them,
+    // is not known to be of this file: it is made again, once.
+    fs::last_write_time(modules / "~rock_DXT5.dds", sourceTime + std::chrono::hours(1));
+    ASSERT_TRUE(LoadFrameImage("rock.jpg", true, again, &error)) << error;
+    EXPECT_FALSE(again.fromCache);
+    ASSERT_TRUE(LoadFrameImage("rock.jpg", true, again, &error)) << error;
+    EXPECT_TRUE(again.fromCache);
 }
 
 TEST_F(TextureSourceTest, NameSelectsTheFormat) {
