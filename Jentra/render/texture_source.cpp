@@ -1,5 +1,6 @@
 // One texture frame from its file: the name rules, the DDS cache beside the
-// source, the JPEG alpha companion and height maps turned into normal maps.
+// source, the JPEG alpha companion, pictures made opaque where the name
+// gives no alpha, and height maps turned into normal maps.
 #include "Jentra/render/texture_source.h"
 
 #include "Jentra/JTDataFolder.h"
@@ -172,6 +173,18 @@ bool LoadAsItIs(const std::string& path, bool mips, const TextureLimits& limits,
     return LevelsFromDds(file, mips, out, &error);
 }
 
+// Every pixel's alpha 255: where the name gives the texture no alpha, the
+// file's alpha must not decide what is drawn (DXT1 would code a clear pixel
+// as black).
+void MakeOpaque(Image& picture) {
+    if (picture.format != PixelFormat::A8R8G8B8) {
+        if (!platform::image::HasAlphaChannel(picture.format)) return;
+        picture = platform::image::ToBgra8(picture);
+    }
+    for (size_t i = 3; i < picture.pixels.size(); i += 4)
+        picture.pixels[i] = 255;
+}
+
 bool TargaHasAlpha(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     char header[17];
@@ -207,6 +220,8 @@ bool ConvertSource(const std::string& name, const NameRules& rules, bool mips,
         picture = platform::image::ToBgra8(picture);
         for (size_t i = 0; i < picture.pixels.size(); i += 4)
             picture.pixels[i + 3] = alpha.pixels[i + 2]; // the companion's red
+    } else if (!rules.hasAlpha) {
+        MakeOpaque(picture);
     }
     return MakeTextureLevels(std::move(picture), rules.format, mips, out, &error);
 }

@@ -7,7 +7,9 @@
 #include "render_test_support.h"
 #include "texture_fixture.h"
 
+#include "platform/image/convert.h"
 #include "platform/image/dds.h"
+#include "platform/image/png.h"
 #include "platform/image/tga.h"
 
 #include <algorithm>
@@ -58,6 +60,18 @@ protected:
         std::memcpy(buffer, out.GetCurrentMemBuffer(), size);
         JTFile file(model.c_str(), buffer, size, false);
         return manager->SaveLoadRef(file, ref);
+    }
+
+    // Level 0 of a texture's first frame as 32-bit BGRA.
+    platform::image::Image TopLevel(JTTexture* texture) {
+        platform::render::Texture* device = texture ? texture->GetD3DTexture(0) : nullptr;
+        if (!device) return {};
+        platform::image::Image level;
+        level.format = platform::image::PixelFormat(uint32_t(device->Format()));
+        level.width = int(device->Width());
+        level.height = int(device->Height());
+        level.pixels = device->LevelData(0, 0);
+        return platform::image::ToBgra8(level);
     }
 
     std::unique_ptr<JTTextureMan> manager;
@@ -268,4 +282,40 @@ TEST_F(TextureManagerTest, NothingIsWrittenBesideAPictureOutsideTheDataFolder) {
     EXPECT_TRUE(fs::exists(modules / "~inside_DXT1.dds"));
     std::error_code ec;
     fs::remove_all(outside, ec);
+}
+
+TEST_F(TextureManagerTest, ClearPixelsKeepTheirColourWhereTheNameGivesNoAlpha) {
+    // Clear on the left, with the colour kept there: green; opaque brown on
+    // the right.
+    const auto leaves = Picture(
+        16, 16, [](int x, int) { return x < 8 ? 0x0030A050u : 0xFF806040u; },
+        platform::image::PixelFormat::A8R8G8B8);
+    fs::create_directories(modules / "Chess" / "Park");
+    ASSERT_TRUE(platform::image::WritePngFile(modules / "Chess/Park/grass.jpg", leaves, true));
+    ASSERT_TRUE(platform::image::WritePngFile(modules / "leaves32bit.jpg", leaves, true));
+    WriteTga("leaves.tga", leaves); // 32 bits: the name's rules give it alpha
+
+    const struct {
+        const char* name;
+        D3DFORMAT format;
+        uint8_t clearAlpha;
+    } cases[] = {{"Chess\\Park\\grass.jpg", D3DFMT_DXT1, 255},
+                 {"leaves32bit.jpg", D3DFMT_A8R8G8B8, 255},
+                 {"leaves.tga", D3DFMT_DXT5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JTTexture* texture = manager->Load(c.name);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetD3DTexture(0)->Format(), c.format);
+        EXPECT_EQ(texture->HasAlpha(), c.clearAlpha == 0);
+        const platform::image::Image top = TopLevel(texture);
+        ASSERT_EQ(top.pixels.size(), 16u * 16u * 4u);
+        const uint8_t* clear = top.pixels.data() + (5 * 16 + 2) * 4;
+        const uint8_t* opaque = top.pixels.data() + (5 * 16 + 13) * 4;
+        EXPECT_EQ(clear[3], c.clearAlpha);
+        EXPECT_NEAR(clear[1], 0xA0, 8); // green, not black
+        EXPECT_NEAR(clear[2], 0x30, 8);
+        EXPECT_EQ(opaque[3], 255);
+        EXPECT_NEAR(opaque[2], 0x80, 8);
+    }
 }
