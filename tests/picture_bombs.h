@@ -1,8 +1,11 @@
 // Small picture files that claim large pictures, as a damaged or hostile
 // file may: a JPEG and a JPEG-2000 code stream of a few hundred bytes whose
-// headers name any size, and that decode to a flat picture of that size.
+// headers name any size, and that decode to a flat picture of that size;
+// a JPEG whose many scans each make its decoder pass over all of it.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -12,12 +15,9 @@
 
 namespace test_support {
 
-// A JPEG of width x height whose few bytes of arithmetic-coded data hold a
-// flat grey 8 x 8 picture at its top left: the decoder makes the rest from
-// data that has ended, as an arithmetic coder may describe a large, nearly
-// flat picture in a few bytes. Progressive when asked (its components then
-// come in several scans).
-inline std::vector<uint8_t> ArithmeticFlatJpeg(int width, int height, bool progressive = false) {
+// An 8 x 8 picture of one grey level (0x60) written by libjpeg: colour
+// (4:2:0) or grey, Huffman- or arithmetic-coded, progressive when asked.
+inline std::vector<uint8_t> SmallJpeg(bool grey, bool arithmetic, bool progressive) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -27,13 +27,13 @@ inline std::vector<uint8_t> ArithmeticFlatJpeg(int width, int height, bool progr
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = 8;
     info.image_height = 8;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
-    info.arith_code = TRUE;
+    info.arith_code = arithmetic;
     if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(8 * 3, 0x60);
+    std::vector<uint8_t> row(8 * size_t(info.input_components), 0x60);
     while (info.next_scanline < info.image_height) {
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
@@ -42,20 +42,91 @@ inline std::vector<uint8_t> ArithmeticFlatJpeg(int width, int height, bool progr
     jpeg_destroy_compress(&info);
     std::vector<uint8_t> bytes(buffer, buffer + size);
     std::free(buffer);
-    // The frame header (SOF9, or SOF10 when progressive) names the size:
-    // height, then width.
-    const uint8_t frame = progressive ? 0xCA : 0xC9;
+    return bytes;
+}
+
+// Where the JPEG's first marker `code` is (its 0xFF), 0 when there is none.
+inline size_t FindJpegMarker(const std::vector<uint8_t>& bytes, uint8_t code, size_t from = 2) {
+    for (size_t i = from; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == code) return i;
+    return 0;
+}
+
+// Makes the frame header (SOFn) claim width x height.
+inline void ClaimJpegSize(std::vector<uint8_t>& bytes, int width, int height) {
     for (size_t i = 2; i + 8 < bytes.size(); ++i)
-        if (bytes[i] == 0xFF && bytes[i + 1] == frame) {
+        if (bytes[i] == 0xFF && bytes[i + 1] >= 0xC0 && bytes[i + 1] <= 0xCF &&
+            bytes[i + 1] != 0xC4 && bytes[i + 1] != 0xC8 && bytes[i + 1] != 0xCC) {
             bytes[i + 5] = uint8_t(height >> 8), bytes[i + 6] = uint8_t(height);
             bytes[i + 7] = uint8_t(width >> 8), bytes[i + 8] = uint8_t(width);
-            break;
+            return;
         }
+}
+
+// The fewest bytes Huffman-coded data of width x height can take (one bit
+// for 32 x 32 pixels).
+inline size_t LeastHuffmanBytes(int width, int height) {
+    return ((size_t(width) + 31) / 32 * ((size_t(height) + 31) / 32) + 7) / 8;
+}
+
+// Comment segments of `count` bytes in all after the start of the file: the
+// bulk that Huffman-coded data of a large picture would have, which the
+// decoder skips.
+inline void PadJpeg(std::vector<uint8_t>& bytes, size_t count) {
+    std::vector<uint8_t> padding;
+    while (count > 0) {
+        const size_t part = std::min<size_t>(count, 65000);
+        padding.insert(padding.end(), {0xFF, 0xFE, uint8_t((part + 2) >> 8), uint8_t(part + 2)});
+        padding.insert(padding.end(), part, uint8_t(' '));
+        count -= part;
+    }
+    bytes.insert(bytes.begin() + 2, padding.begin(), padding.end());
+}
+
+// A JPEG of width x height (colour, 4:2:0) whose coded data is an 8 x 8
+// flat grey picture (0x60) at its top left: the decoder makes the rest from
+// data that has ended. Arithmetic-coded, a few hundred bytes describe any
+// size, as an arithmetic coder may describe a large, nearly flat picture in
+// a few bytes; Huffman-coded, the file is padded to the bytes such data
+// would take at the least (one bit for 32 x 32 pixels). Progressive when
+// asked (its components then come in several scans).
+inline std::vector<uint8_t> FlatJpeg(int width, int height, bool progressive, bool arithmetic) {
+    std::vector<uint8_t> bytes = SmallJpeg(false, arithmetic, progressive);
+    ClaimJpegSize(bytes, width, height);
+    if (!arithmetic) PadJpeg(bytes, LeastHuffmanBytes(width, height));
     return bytes;
+}
+
+inline std::vector<uint8_t> ArithmeticFlatJpeg(int width, int height, bool progressive = false) {
+    return FlatJpeg(width, height, progressive, true);
 }
 
 inline std::vector<uint8_t> ArithmeticFlatJpeg(int side) {
     return ArithmeticFlatJpeg(side, side);
+}
+
+inline std::vector<uint8_t> HuffmanFlatJpeg(int width, int height, bool progressive = false) {
+    return FlatJpeg(width, height, progressive, false);
+}
+
+// A grey progressive JPEG of width x height in `scans` scans, most of them
+// saying nothing: the last scan of a small picture's (a refinement of every
+// coefficient but the first) repeated until there are that many. Each makes
+// the decoder pass over every block of the picture again. A Huffman-coded
+// one is padded as FlatJpeg's.
+inline std::vector<uint8_t> ManyScanJpeg(int width, int height, int scans, bool arithmetic) {
+    std::vector<uint8_t> bytes = SmallJpeg(true, arithmetic, true);
+    ClaimJpegSize(bytes, width, height);
+    size_t last = 0, count = 0;
+    for (size_t at = FindJpegMarker(bytes, 0xDA); at; at = FindJpegMarker(bytes, 0xDA, at + 2))
+        last = at, ++count;
+    const size_t end = bytes.size() - 2; // the end of picture marker
+    const std::vector<uint8_t> scan(bytes.begin() + std::ptrdiff_t(last),
+                                    bytes.begin() + std::ptrdiff_t(end));
+    for (; count < size_t(scans); ++count)
+        bytes.insert(bytes.end() - 2, scan.begin(), scan.end());
+    if (!arithmetic) PadJpeg(bytes, LeastHuffmanBytes(width, height));
+    return bytes;
 }
 
 // A JPEG-2000 code stream of width x height, one tile, `components`

@@ -4,6 +4,7 @@
 #include "platform/image/jpeg.h"
 
 #include "platform/image/image_error.h"
+#include "platform/image/jpeg_work.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -26,10 +27,14 @@ struct ErrorTrap {
     char message[JMSG_LENGTH_MAX];
 };
 
+// What the jump back to the call says: a fatal error of libjpeg's, or the
+// bound on decoding work reached.
+constexpr int kJumpForError = 1, kJumpForWork = 2;
+
 void OnFatalError(j_common_ptr info) {
     auto* trap = reinterpret_cast<ErrorTrap*>(info->err);
     (*info->err->format_message)(info, trap->message);
-    std::longjmp(trap->jump, 1);
+    std::longjmp(trap->jump, kJumpForError);
 }
 
 void OnMessage(j_common_ptr, int) {} // warnings about damaged data stay quiet
@@ -41,9 +46,48 @@ void InstallTrap(ErrorTrap& trap) {
     trap.message[0] = 0;
 }
 
+// libjpeg's progress monitor, called between the rows and scans the
+// decoder reads: it counts the steps of every scan the decoder meets and
+// stops it, by the error trap's jump, before it takes one beyond the bound.
+// The count before decoding (MeasureJpegWork) refuses nearly every such
+// file at once; this one holds for any file the walk over its markers
+// could not follow to its end.
+struct WorkWatch {
+    jpeg_progress_mgr manager;
+    JpegWork work;
+    int lastScan = 0;
+    std::string refusal;
+};
+
+void OnProgress(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* watch = reinterpret_cast<WorkWatch*>(info->progress);
+    if (info->input_scan_number <= watch->lastScan) return;
+    int maxH = 1, maxV = 1;
+    for (int c = 0; c < info->num_components; ++c) {
+        maxH = std::max(maxH, info->comp_info[c].h_samp_factor);
+        maxV = std::max(maxV, info->comp_info[c].v_samp_factor);
+    }
+    uint64_t steps = 0;
+    for (int i = 0; i < info->comps_in_scan; ++i) {
+        const jpeg_component_info* c = info->cur_comp_info[i];
+        steps += JpegScanSteps(JpegComponentBlocks(info->image_width, info->image_height,
+                                                   c->h_samp_factor, c->v_samp_factor, maxH, maxV),
+                               info->progressive_mode, info->Ss, info->Se);
+    }
+    // Every scan met since the last call is counted as this one.
+    const uint64_t met = uint64_t(info->input_scan_number - watch->lastScan);
+    watch->lastScan = info->input_scan_number;
+    watch->work.scans += met;
+    watch->work.steps += steps * met;
+    if (!JpegWorkAllowed(watch->work, true, &watch->refusal))
+        std::longjmp(reinterpret_cast<ErrorTrap*>(info->err)->jump, kJumpForWork);
+}
+
 struct DecodeState {
     jpeg_decompress_struct info;
     ErrorTrap trap;
+    WorkWatch watch;
     Image image;
 };
 
@@ -137,18 +181,25 @@ void StartDecode(DecodeState& s, std::span<const uint8_t> bytes) {
 
 bool Decode(DecodeState& s, std::span<const uint8_t> bytes, std::string* error) {
     s.info.err = &s.trap.manager;
-    if (setjmp(s.trap.jump)) {
+    if (const int jump = setjmp(s.trap.jump)) {
         const bool shortOfMemory = s.trap.manager.msg_code == JERR_OUT_OF_MEMORY;
         jpeg_destroy_decompress(&s.info);
+        if (jump == kJumpForWork) return ImageFail(error, s.watch.refusal);
         if (shortOfMemory) return ImageOutOfMemory(error, "the JPEG picture");
         return ImageFail(error, std::string("JPEG cannot be read: ") + s.trap.message);
     }
     StartDecode(s, bytes);
     unsigned denominator = 1;
-    if (!ChooseScale(HeaderOf(s.info), bytes.size(), denominator, error)) {
+    if (!ChooseScale(HeaderOf(s.info), bytes.size(), denominator, error) ||
+        !JpegWorkAllowed(MeasureJpegWork(bytes), false, error)) {
         jpeg_destroy_decompress(&s.info);
         return false;
     }
+    s.watch.manager.progress_monitor = OnProgress;
+    s.watch.work.width = int(std::min(s.info.image_width, JDIMENSION(INT32_MAX)));
+    s.watch.work.height = int(std::min(s.info.image_height, JDIMENSION(INT32_MAX)));
+    s.watch.work.arithmetic = s.info.arith_code != 0;
+    s.info.progress = &s.watch.manager;
     s.info.out_color_space = JCS_EXT_BGRX;
     s.info.scale_num = 1;
     s.info.scale_denom = denominator;

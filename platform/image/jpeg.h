@@ -33,8 +33,11 @@ struct JpegHeader {
 // refused with libjpeg's reason; nothing is printed. A picture is refused
 // from its header as JpegReadable says; one of more than kMaxImagePixels
 // is decoded at the smallest of 1/2, 1/4 and 1/8 scale that brings it
-// within (so the result is smaller than its header says). A shortage of
-// memory, ours or libjpeg's, is reported as such (image_error.h).
+// within (so the result is smaller than its header says). A picture whose
+// scans ask more work of the decoder than jpeg_work.h allows is refused:
+// before decoding when its markers tell, else when the decoder meets the
+// scan that goes beyond. A shortage of memory, ours or libjpeg's, is
+// reported as such (image_error.h).
 bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string* error = nullptr);
 
 // The header of the picture, without decoding a pixel. Only the

@@ -96,6 +96,7 @@ std::vector<std::string> Markers(const fs::path& folder) {
 
 using test_support::AddressSpaceBytes;
 using test_support::ArithmeticFlatJpeg;
+using test_support::HuffmanFlatJpeg;
 
 // Bytes this process has read from files so far (rchar).
 uint64_t BytesRead() {
@@ -231,7 +232,7 @@ TEST_F(TextureLimitsTest, PicturesBeyondTheBoundAreRefusedWithoutTheirBodiesRead
 
 TEST_F(TextureLimitsTest, AProgressivePhotographBeyondTheBoundIsReadSmallerAsABaselineOneIs) {
     // A 6000 x 4000 camera picture, progressive, as a world's texture.
-    WriteBytes("photo-nocomp.jpg", ArithmeticFlatJpeg(6000, 4000, true));
+    WriteBytes("photo-nocomp.jpg", HuffmanFlatJpeg(6000, 4000, true));
     LoadedFrame frame;
     std::string error;
     ASSERT_TRUE(LoadFrameImage("photo-nocomp.jpg", false, frame, &error)) << error;
@@ -328,7 +329,7 @@ TEST_F(TextureLimitsTest, AShortageOfMemoryIsRefusedCleanlyAndRememberedAcrossSt
     if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than a limit leaves";
     fs::create_directories(modules / "Chess" / "Park");
     const fs::path grass = modules / "Chess" / "Park" / "grass.jpg";
-    WriteBytes("Chess/Park/grass.jpg", ArithmeticFlatJpeg(4096));
+    WriteBytes("Chess/Park/grass.jpg", HuffmanFlatJpeg(4096, 4096));
     const char* name = "Chess\\Park\\grass.jpg";
     const fs::path marker = modules / "Chess" / "Park" / "~grass_DXT1.refused";
 
@@ -362,7 +363,7 @@ TEST_F(TextureLimitsTest, AShortageOfMemoryIsRefusedCleanlyAndRememberedAcrossSt
 
     // A changed picture is tried again. With more room it decodes, and the
     // steps after the decoder run short: the texture's levels.
-    WriteBytes("Chess/Park/grass.jpg", ArithmeticFlatJpeg(4096));
+    WriteBytes("Chess/Park/grass.jpg", HuffmanFlatJpeg(4096, 4096));
     fs::last_write_time(grass, fs::last_write_time(marker) + std::chrono::seconds(2));
     const int third = InLimitedChild(uint64_t(100) << 20, [&] {
         LoadedFrame frame;
@@ -393,15 +394,15 @@ TEST_F(TextureLimitsTest, TheDeviceStepRefusesAShortageToo) {
 
 TEST_F(TextureLimitsTest, APictureBeyondThePixelBoundCostsLessThanAGigabyteFromFileToDevice) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than a limit leaves";
-    // A few hundred bytes claiming 16384 x 16384, the device's largest
+    // A few dozen kilobytes claiming 16384 x 16384, the device's largest
     // texture, as the Park's grass; and 12000 x 12000 named for 32-bit
     // pixels, the costliest texture, which is also stretched. Each is read
     // at a quarter of its size, and the whole way to the device (decoding,
     // stretching, mip levels, DXT, the cache file, the device's copy) fits
     // in a gigabyte more than the process holds.
     fs::create_directories(modules / "Chess" / "Park");
-    WriteBytes("Chess/Park/grass.jpg", ArithmeticFlatJpeg(16384));
-    WriteBytes("Chess/Park/grass32bit.jpg", ArithmeticFlatJpeg(12000));
+    WriteBytes("Chess/Park/grass.jpg", HuffmanFlatJpeg(16384, 16384));
+    WriteBytes("Chess/Park/grass32bit.jpg", HuffmanFlatJpeg(12000, 12000));
     const struct {
         const char* name;
         const char* cache;
@@ -430,7 +431,7 @@ TEST_F(TextureLimitsTest, APictureBeyondThePixelBoundCostsLessThanAGigabyteFromF
     EXPECT_TRUE(Markers(modules).empty());
 
     // The log says when a picture was read smaller than its file says.
-    WriteBytes("small.jpg", ArithmeticFlatJpeg(4097, 4096));
+    WriteBytes("small.jpg", HuffmanFlatJpeg(4097, 4096));
     LoadedFrame frame;
     std::string error;
     ASSERT_TRUE(LoadFrameImage("small.jpg", false, frame, &error)) << error;

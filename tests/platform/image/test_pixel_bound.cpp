@@ -101,7 +101,7 @@ TEST(PixelBound, AJpegBeyondItIsReadAtTheSmallestScaleThatBringsItWithin) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         Image image;
         std::string error;
-        ASSERT_TRUE(DecodeJpeg(test_support::ArithmeticFlatJpeg(c.width, c.height), image, &error))
+        ASSERT_TRUE(DecodeJpeg(test_support::HuffmanFlatJpeg(c.width, c.height), image, &error))
             << error;
         EXPECT_EQ(image.width, c.readWidth);
         EXPECT_EQ(image.height, c.readHeight);
@@ -114,7 +114,7 @@ TEST(PixelBound, AJpegBeyondItIsReadAtTheSmallestScaleThatBringsItWithin) {
     // their budget, and refused beyond it.
     Image image;
     std::string error;
-    ASSERT_TRUE(DecodeJpeg(test_support::ArithmeticFlatJpeg(4097, 4096, true), image, &error))
+    ASSERT_TRUE(DecodeJpeg(test_support::HuffmanFlatJpeg(4097, 4096, true), image, &error))
         << error;
     EXPECT_EQ(image.width, 2049);
     EXPECT_EQ(image.height, 2048);
@@ -126,7 +126,7 @@ TEST(PixelBound, AJpegBeyondItIsReadAtTheSmallestScaleThatBringsItWithin) {
 TEST(PixelBound, AProgressiveJpegIsReadSmallerWhileItsCoefficientsFitTheirBudget) {
     // A 24-megapixel 4:2:0 camera picture keeps 72 MB of coefficients: its
     // luma in 750 x 500 blocks, each chroma in 375 x 250, 128 bytes a block.
-    const auto photo = test_support::ArithmeticFlatJpeg(6000, 4000, true);
+    const auto photo = test_support::HuffmanFlatJpeg(6000, 4000, true);
     JpegHeader header;
     std::string error;
     ASSERT_TRUE(ReadJpegHeader(photo, header, &error)) << error;
