@@ -173,6 +173,19 @@ bool ChooseScale(const JpegHeader& header, uint64_t fileBytes, unsigned& denomin
     return ImageTooManyPixels(error, "the JPEG picture", header.width, header.height);
 }
 
+// CMYK pixels, four bytes each, made B, G, R and X in place: each colour is
+// what is left of the light by its ink and the black ink.
+void CmykToBgrx(std::vector<uint8_t>& pixels, bool inverted) {
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        uint8_t* p = &pixels[i];
+        const unsigned flip = inverted ? 0 : 255;
+        const unsigned c = p[0] ^ flip, m = p[1] ^ flip, y = p[2] ^ flip, k = p[3] ^ flip;
+        p[0] = uint8_t((y * k + 127) / 255);
+        p[1] = uint8_t((m * k + 127) / 255);
+        p[2] = uint8_t((c * k + 127) / 255);
+    }
+}
+
 void StartDecode(DecodeState& s, std::span<const uint8_t> bytes) {
     jpeg_create_decompress(&s.info);
     jpeg_mem_src(&s.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -200,7 +213,8 @@ bool Decode(DecodeState& s, std::span<const uint8_t> bytes, std::string* error) 
     s.watch.work.height = int(std::min(s.info.image_height, JDIMENSION(INT32_MAX)));
     s.watch.work.arithmetic = s.info.arith_code != 0;
     s.info.progress = &s.watch.manager;
-    s.info.out_color_space = JCS_EXT_BGRX;
+    const bool cmyk = s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK;
+    s.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     s.info.scale_num = 1;
     s.info.scale_denom = denominator;
     jpeg_start_decompress(&s.info);
@@ -216,8 +230,12 @@ bool Decode(DecodeState& s, std::span<const uint8_t> bytes, std::string* error) 
                        size_t(s.info.output_scanline) * size_t(s.info.output_width) * 4;
         jpeg_read_scanlines(&s.info, &row, 1);
     }
+    // Photo tools write CMYK (and YCCK, which libjpeg makes CMYK) inverted,
+    // and say so with an Adobe marker; without one the inks are as stored.
+    const bool inverted = s.info.saw_Adobe_marker != 0;
     jpeg_finish_decompress(&s.info);
     jpeg_destroy_decompress(&s.info);
+    if (cmyk) CmykToBgrx(s.image.pixels, inverted);
     // The X bytes are left as libjpeg wrote them; make them opaque.
     for (size_t i = 3; i < s.image.pixels.size(); i += 4)
         s.image.pixels[i] = 255;

@@ -29,7 +29,9 @@ struct JpegHeader {
     uint64_t coefficientBytes = 0;
 };
 
-// Colour or grey JPEGs become X8R8G8B8 with alpha 255. A damaged stream is
+// Colour or grey JPEGs become X8R8G8B8 with alpha 255; so do CMYK and YCCK
+// ones, their inks taken as inverted where an Adobe marker is (as photo
+// tools write them) and as they are where none is. A damaged stream is
 // refused with libjpeg's reason; nothing is printed. A picture is refused
 // from its header as JpegReadable says; one of more than kMaxImagePixels
 // is decoded at the smallest of 1/2, 1/4 and 1/8 scale that brings it

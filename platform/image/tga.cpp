@@ -11,6 +11,7 @@ namespace platform::image {
 
 namespace {
 
+constexpr uint8_t kColourMapped = 1;
 constexpr uint8_t kTrueColour = 2;
 constexpr uint8_t kGrey = 3;
 constexpr uint8_t kRunLength = 8; // added to the type of a run-length file
@@ -43,11 +44,11 @@ void ToBgra(const uint8_t* p, int bits, bool grey, uint8_t* bgra) {
 bool ReadTgaHeader(std::span<const uint8_t> bytes, TgaHeader& out, std::string* error) {
     MemoryReader in(bytes);
     TgaHeader h;
-    uint16_t firstEntry, xOrigin, yOrigin, width, height;
+    uint16_t xOrigin, yOrigin, width, height;
     in.ReadU8(h.idLength);
     in.ReadU8(h.colourMapType);
     in.ReadU8(h.imageType);
-    in.ReadU16(firstEntry);
+    in.ReadU16(h.colourMapFirst);
     in.ReadU16(h.colourMapLength);
     in.ReadU8(h.colourMapEntryBits);
     in.ReadU16(xOrigin);
@@ -93,16 +94,36 @@ bool UnpackRuns(std::span<const uint8_t> data, size_t count, size_t pixelBytes,
     return true;
 }
 
+bool IsColourBits(int bits) {
+    return bits == 15 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// The colour map's entries as B, G, R, A, four bytes each.
+std::vector<uint8_t> ReadColourMap(std::span<const uint8_t> entries, const TgaHeader& h) {
+    const size_t entryBytes = size_t(h.colourMapEntryBits + 7) / 8;
+    std::vector<uint8_t> map(size_t(h.colourMapLength) * 4);
+    for (size_t i = 0; i < h.colourMapLength; ++i)
+        ToBgra(&entries[i * entryBytes], h.colourMapEntryBits, false, &map[i * 4]);
+    return map;
+}
+
 bool DecodeTgaPixels(std::span<const uint8_t> bytes, const TgaHeader& h, Image& out,
                      std::string* error) {
     const bool runLength = (h.imageType & kRunLength) != 0;
-    const bool grey = uint8_t(h.imageType & ~kRunLength) == kGrey;
+    const uint8_t kind = uint8_t(h.imageType & ~kRunLength);
+    const bool grey = kind == kGrey, mapped = kind == kColourMapped;
     const int bits = h.bitsPerPixel;
 
     MemoryReader in(bytes);
     in.Skip(18 + uint64_t(h.idLength));
-    if (h.colourMapType == 1) // a map beside true colour is not needed
-        in.Skip((uint64_t(h.colourMapLength) * h.colourMapEntryBits + 7) / 8);
+    std::vector<uint8_t> map; // a map beside true colour is not needed
+    if (h.colourMapType == 1) {
+        const uint64_t mapBytes =
+            uint64_t(h.colourMapLength) * ((uint64_t(h.colourMapEntryBits) + 7) / 8);
+        if (mapped && in.Remaining() >= mapBytes)
+            map = ReadColourMap(bytes.subspan(size_t(in.Position()), size_t(mapBytes)), h);
+        in.Skip(mapBytes);
+    }
     if (in.Failed()) return ImageFail(error, "Targa is truncated");
 
     const size_t pixelBytes = size_t(bits + 7) / 8;
@@ -123,8 +144,9 @@ bool DecodeTgaPixels(std::span<const uint8_t> bytes, const TgaHeader& h, Image& 
         return ImageFail(error, "Targa pixels are truncated");
     }
 
+    const bool alpha = mapped ? h.colourMapEntryBits == 32 : bits == 32;
     Image image =
-        MakeImage(bits == 32 ? PixelFormat::A8R8G8B8 : PixelFormat::X8R8G8B8, h.width, h.height);
+        MakeImage(alpha ? PixelFormat::A8R8G8B8 : PixelFormat::X8R8G8B8, h.width, h.height);
     const bool topDown = (h.descriptor & kTopDown) != 0;
     const bool rightToLeft = (h.descriptor & kRightToLeft) != 0;
     for (int row = 0; row < h.height; ++row) {
@@ -133,8 +155,20 @@ bool DecodeTgaPixels(std::span<const uint8_t> bytes, const TgaHeader& h, Image& 
             const int x = rightToLeft ? h.width - 1 - col : col;
             const uint8_t* src =
                 data.data() + (size_t(row) * size_t(h.width) + size_t(col)) * pixelBytes;
-            ToBgra(src, bits, grey,
-                   image.pixels.data() + (size_t(y) * size_t(h.width) + size_t(x)) * 4);
+            uint8_t* bgra = image.pixels.data() + (size_t(y) * size_t(h.width) + size_t(x)) * 4;
+            if (!mapped) {
+                ToBgra(src, bits, grey, bgra);
+                continue;
+            }
+            // Indices count from the map's first entry.
+            const unsigned index = bits == 16 ? unsigned(src[0] | src[1] << 8) : src[0];
+            const size_t entry = size_t(index) - h.colourMapFirst;
+            if (index < h.colourMapFirst || entry >= h.colourMapLength)
+                return ImageFail(error, "Targa pixel names colour " + std::to_string(index) +
+                                            ", not in its map of " +
+                                            std::to_string(h.colourMapLength) + " from " +
+                                            std::to_string(h.colourMapFirst));
+            std::copy_n(&map[entry * 4], 4, bgra);
         }
     }
     out = std::move(image);
@@ -147,13 +181,18 @@ bool DecodeTga(std::span<const uint8_t> bytes, Image& out, std::string* error) {
     TgaHeader h;
     if (!ReadTgaHeader(bytes, h, error)) return false;
     const uint8_t kind = uint8_t(h.imageType & ~kRunLength);
-    const bool grey = kind == kGrey;
-    if (kind != kTrueColour && !grey)
+    const bool grey = kind == kGrey, mapped = kind == kColourMapped;
+    if (kind != kTrueColour && !grey && !mapped)
         return ImageFail(error, "Targa image type " + std::to_string(h.imageType) +
-                                    " is not read (true colour or grey only)");
+                                    " is not read (colour-mapped, true colour or grey only)");
     const int bits = h.bitsPerPixel;
-    if (grey ? bits != 8 : (bits != 15 && bits != 16 && bits != 24 && bits != 32))
+    if (grey ? bits != 8 : mapped ? (bits != 8 && bits != 16) : !IsColourBits(bits))
         return ImageFail(error, "Targa has " + std::to_string(bits) + " bits a pixel");
+    if (mapped && (h.colourMapType != 1 || h.colourMapLength == 0))
+        return ImageFail(error, "colour-mapped Targa has no colour map");
+    if (mapped && !IsColourBits(h.colourMapEntryBits))
+        return ImageFail(error, "Targa colour map has " + std::to_string(h.colourMapEntryBits) +
+                                    " bits an entry");
     if (h.width == 0 || h.height == 0) return ImageFail(error, "Targa has no pixels");
     if (h.width > kMaxImageSide || h.height > kMaxImageSide)
         return ImageFail(error, "Targa is too large");

@@ -6,9 +6,12 @@
 #include "render_test_support.h"
 #include "texture_fixture.h"
 
+#include "tests/painted_pictures.h"
 #include "tests/picture_bombs.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace jentra::textures;
 namespace fs = std::filesystem;
@@ -60,4 +63,45 @@ TEST_F(TexturePicturesTest, AJpegOfManyScansIsRefusedAtOnceAndRemembered) {
     // A progressive picture of usual scans in its place is read.
     WriteBytes("Chess/Park/grass.jpg", test_support::HuffmanFlatJpeg(1024, 512, true));
     EXPECT_EQ(Start(kGrass, true), "");
+}
+
+TEST_F(TexturePicturesTest, PicturesAsPaintProgramsWriteThemAreRead) {
+    // A CMYK photograph (as photo tools write it, inverted, and as libjpeg
+    // writes it plainly) and colour-mapped Targas, as world textures.
+    // "32bit" keeps their pixels as they are read.
+    const auto colourAt = [](const platform::image::Image& level, int x, int y) {
+        const uint8_t* p = &level.pixels[(size_t(y) * size_t(level.width) + size_t(x)) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    const auto near = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 8) return false;
+        return true;
+    };
+    for (const auto kind : {test_support::CmykKind::AdobeInverted, test_support::CmykKind::Plain}) {
+        WriteBytes("Chess/Park/photo32bit.jpg", test_support::CmykJpeg(64, 32, kind));
+        LoadedFrame frame;
+        std::string error;
+        ASSERT_TRUE(LoadFrameImage("Chess\\Park\\photo32bit.jpg", false, frame, &error)) << error;
+        const platform::image::Image& top = frame.image.levels.at(0);
+        EXPECT_PRED2(near, colourAt(top, 4, 16), 0xFF0000u) << std::hex << colourAt(top, 4, 16);
+        EXPECT_PRED2(near, colourAt(top, 60, 16), 0x00FF00u) << std::hex << colourAt(top, 60, 16);
+    }
+    for (const uint8_t type : {uint8_t(1), uint8_t(9)}) {
+        SCOPED_TRACE(int(type));
+        WriteBytes("Chess/Park/board32bit.tga", test_support::ColourMappedTga(type, 16));
+        LoadedFrame frame;
+        std::string error;
+        ASSERT_TRUE(LoadFrameImage("Chess\\Park\\board32bit.tga", false, frame, &error)) << error;
+        const platform::image::Image& top = frame.image.levels.at(0);
+        EXPECT_EQ(colourAt(top, 0, 0), test_support::kMapColours[0] & 0xFFFFFF);
+        EXPECT_EQ(colourAt(top, 1, 0), test_support::kMapColours[1] & 0xFFFFFF);
+        EXPECT_EQ(colourAt(top, 0, 1), test_support::kMapColours[2] & 0xFFFFFF);
+    }
+    // Compressed as the names say, through the manager.
+    WriteBytes("Chess/Park/grass.jpg",
+               test_support::CmykJpeg(64, 32, test_support::CmykKind::AdobeInverted));
+    EXPECT_EQ(Start(kGrass, true), "");
+    WriteBytes("Chess/Park/board.tga", test_support::ColourMappedTga(9, 24));
+    EXPECT_EQ(Start("Chess\\Park\\board.tga", true), "");
 }

@@ -1,9 +1,12 @@
 // JPEG through libjpeg-turbo: a written picture reads back close to what
-// was written, and broken streams are refused quietly with a reason.
+// was written, CMYK ones as their colours, and broken streams are refused
+// quietly with a reason.
 #include "platform/image/jpeg.h"
+#include "tests/painted_pictures.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 
 using namespace platform::image;
@@ -82,4 +85,27 @@ TEST(Jpeg, AHeaderClaimingMoreThanItsDataCanHoldIsRefused) {
     EXPECT_FALSE(DecodeJpeg(file, image, &error));
     EXPECT_NE(error.find("cannot hold a 16384 x 16384"), std::string::npos) << error;
     EXPECT_TRUE(image.Empty());
+}
+
+TEST(Jpeg, CmykPicturesAreReadAsRgb) {
+    // Left half red, right half green, however the inks are stored.
+    const std::pair<test_support::CmykKind, const char*> kinds[] = {
+        {test_support::CmykKind::AdobeInverted, "Adobe-inverted"},
+        {test_support::CmykKind::Plain, "plain"},
+        {test_support::CmykKind::Ycck, "YCCK"}};
+    for (const auto& [kind, name] : kinds) {
+        SCOPED_TRACE(name);
+        Image image;
+        std::string error;
+        ASSERT_TRUE(DecodeJpeg(test_support::CmykJpeg(32, 16, kind), image, &error)) << error;
+        EXPECT_EQ(image.format, PixelFormat::X8R8G8B8);
+        ASSERT_EQ(image.width, 32);
+        for (const auto& [x, b, g, r] : {std::array<int, 4>{3, 0, 0, 255}, {28, 0, 255, 0}}) {
+            const uint8_t* p = &image.pixels[(size_t(8) * 32 + size_t(x)) * 4];
+            EXPECT_NEAR(p[0], b, 8) << x;
+            EXPECT_NEAR(p[1], g, 8) << x;
+            EXPECT_NEAR(p[2], r, 8) << x;
+            EXPECT_EQ(p[3], 255);
+        }
+    }
 }

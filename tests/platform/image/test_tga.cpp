@@ -1,6 +1,7 @@
-// Targa files: the writer's bottom-first layout, run-length and top-down
-// files, and damaged files refused.
+// Targa files: the writer's bottom-first layout, run-length, top-down and
+// colour-mapped files, and damaged files refused.
 #include "platform/image/tga.h"
+#include "tests/painted_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +118,48 @@ TEST(Tga, RunLengthPicturesAreBoundByWhatTheirPacketsHold) {
     EXPECT_FALSE(DecodeTga(huge, image, &error));
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
     EXPECT_EQ(image.width, 256) << "a refused file leaves the picture alone";
+}
+
+TEST(Tga, ColourMappedPicturesHaveTheirMapApplied) {
+    for (const uint8_t type : {uint8_t(1), uint8_t(9)})
+        for (const int entryBits : {15, 16, 24, 32}) {
+            SCOPED_TRACE(std::to_string(type) + ", " + std::to_string(entryBits) + " bits");
+            Image image;
+            std::string error;
+            ASSERT_TRUE(DecodeTga(test_support::ColourMappedTga(type, entryBits), image, &error))
+                << error;
+            EXPECT_EQ(image.format,
+                      entryBits == 32 ? PixelFormat::A8R8G8B8 : PixelFormat::X8R8G8B8);
+            ASSERT_EQ(image.pixels.size(), 16u);
+            // Entries 5, 6 / 7, 5.
+            const int entries[4] = {0, 1, 2, 0};
+            for (int i = 0; i < 4; ++i) {
+                const uint32_t c = test_support::kMapColours[entries[i]];
+                const uint32_t alpha = entryBits == 32 ? c >> 24 : 255;
+                const uint8_t* p = &image.pixels[size_t(i) * 4];
+                EXPECT_EQ(uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0],
+                          alpha << 24 | (c & 0xFFFFFF))
+                    << i;
+            }
+        }
+    // A pixel naming an entry the map has not, below or beyond it.
+    for (const uint8_t index : {uint8_t(4), uint8_t(8)}) {
+        std::vector<uint8_t> file = test_support::ColourMappedTga(1, 24);
+        file.back() = index;
+        Image image;
+        std::string error;
+        EXPECT_FALSE(DecodeTga(file, image, &error));
+        EXPECT_EQ(error, "Targa pixel names colour " + std::to_string(index) +
+                             ", not in its map of 3 from 5");
+    }
+    // A map of no entries, or cut short.
+    std::vector<uint8_t> file = test_support::ColourMappedTga(1, 24);
+    file[5] = 0;
+    Image image;
+    std::string error;
+    EXPECT_FALSE(DecodeTga(file, image, &error));
+    EXPECT_EQ(error, "colour-mapped Targa has no colour map");
+    file = test_support::ColourMappedTga(1, 24);
+    file.resize(18 + 8);
+    EXPECT_FALSE(DecodeTga(file, image, &error));
 }

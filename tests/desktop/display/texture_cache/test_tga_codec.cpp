@@ -4,6 +4,7 @@
 #include "desktop/display/texture_cache/image_codec_table.h"
 #include "desktop/display/texture_cache/tga_codec.h"
 #include "tests/desktop/display/texture_cache/tex_fixtures.h"
+#include "tests/painted_pictures.h"
 
 using namespace lumivane;
 using namespace lumivane_test;
@@ -66,6 +67,14 @@ TEST(LvTgaCodec, EachBrokenRuleIsRefused) {
         EXPECT_FALSE(TgaCodec::Decode(bad, out, &error)) << b.what;
         EXPECT_EQ(error.rfind("cannot get info", 0), 0u) << b.what << ": " << error;
         EXPECT_FALSE(TgaCodec::Validate(bad)) << b.what;
+    }
+    // A whole colour-mapped picture, which the engine's Targa reader takes,
+    // is not one of the converter's.
+    for (const uint8_t type : {uint8_t(1), uint8_t(9)}) {
+        Image out;
+        std::string error;
+        EXPECT_FALSE(TgaCodec::Decode(test_support::ColourMappedTga(type, 24), out, &error));
+        EXPECT_EQ(error, "cannot get info: colour map present") << int(type);
     }
     // A header announcing more pixels than the file holds.
     std::vector<uint8_t> tall = good;
