@@ -41,6 +41,8 @@ bool LooksLikeTarga(std::span<const uint8_t> bytes) {
 // How the readers name the picture when they refuse it for its size.
 std::string Called(const PictureHeader& header) {
     switch (header.kind) {
+    case PictureKind::Jpeg:
+        return "the JPEG picture";
     case PictureKind::Png:
         return "the PNG picture";
     case PictureKind::Bmp:
@@ -249,9 +251,14 @@ PictureFileRead ReadPictureFile(const std::filesystem::path& path, std::vector<u
     std::string why;
     if (!file.Open(path, &why)) return failed(PictureFileRead::Failed, why);
     const uint64_t size = file.Size();
-    if (size > kMaxPictureFileBytes)
-        return failed(PictureFileRead::Failed,
-                      "file too large (" + std::to_string(size) + " bytes): " + path.string());
+    // A file too large to read is judged by its header all the same, so
+    // that its refusal names the picture as any other does.
+    const auto tooLarge = [&](const std::string& what) {
+        return failed(PictureFileRead::Refused,
+                      path.string() + ": " + what + " a file of " + std::to_string(size) +
+                          " bytes, more than the " + std::to_string(kMaxPictureFileBytes) +
+                          " a picture file may have");
+    };
     std::vector<uint8_t> data;
     const auto readUpTo = [&](uint64_t end) {
         const size_t had = data.size();
@@ -263,6 +270,9 @@ PictureFileRead ReadPictureFile(const std::filesystem::path& path, std::vector<u
     PictureHeader h;
     HeaderVerdict verdict = JudgePictureHeader(data, size, h, &why);
     if (verdict == HeaderVerdict::Unread) {
+        if (size > kMaxPictureFileBytes)
+            return tooLarge("no picture header in the first " + std::to_string(data.size()) +
+                            " bytes of");
         if (!readUpTo(size))
             return failed(PictureFileRead::Failed,
                           "cannot read " + path.string() + ": read failed");
@@ -270,6 +280,9 @@ PictureFileRead ReadPictureFile(const std::filesystem::path& path, std::vector<u
     }
     if (verdict != HeaderVerdict::Accepted || (accept && !accept(h, &why)))
         return failed(PictureFileRead::Refused, path.string() + ": " + why);
+    if (size > kMaxPictureFileBytes)
+        return tooLarge(Called(h) + " is " + std::to_string(h.width) + " x " +
+                        std::to_string(h.height) + " pixels in");
     if (data.size() < size && !readUpTo(size))
         return failed(PictureFileRead::Failed, "cannot read " + path.string() + ": read failed");
     bytes = std::move(data);

@@ -68,9 +68,10 @@ constexpr size_t kPictureHeadBytes = 64 * 1024;
 
 enum class PictureFileRead {
     Read,    // the whole file is in `bytes`
-    Refused, // judged by its content: no picture, or one refused by its
-             // header (JudgePictureHeader or the caller's `accept`)
-    Failed,  // it could not be read (missing, unreadable, too large a file)
+    Refused, // judged by its content: no picture, one refused by its header
+             // (JudgePictureHeader or the caller's `accept`), or a file
+             // larger than kMaxPictureFileBytes
+    Failed,  // it could not be read (missing, unreadable)
 };
 
 // A limit of the caller's own on a picture's header; false with the reason.
@@ -80,7 +81,9 @@ using AcceptHeader = std::function<bool(const PictureHeader&, std::string*)>;
 // judged (JudgePictureHeader, then `accept`), and only a picture that
 // passes has the rest of the file read; a refused one costs the reading of
 // its head only. A header the head does not hold is judged from the whole
-// file. Errors name the file.
+// file. A file larger than kMaxPictureFileBytes is refused after its
+// header (its words name the picture's size), never read whole. Errors
+// name the file.
 PictureFileRead ReadPictureFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
                                 PictureHeader& header, std::string* error = nullptr,
                                 const AcceptHeader& accept = {});

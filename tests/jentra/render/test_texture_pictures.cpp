@@ -6,6 +6,7 @@
 #include "render_test_support.h"
 #include "texture_fixture.h"
 
+#include "platform/image/bmp.h"
 #include "tests/painted_pictures.h"
 #include "tests/picture_bombs.h"
 
@@ -104,4 +105,37 @@ TEST_F(TexturePicturesTest, PicturesAsPaintProgramsWriteThemAreRead) {
     EXPECT_EQ(Start(kGrass, true), "");
     WriteBytes("Chess/Park/board.tga", test_support::ColourMappedTga(9, 24));
     EXPECT_EQ(Start("Chess\\Park\\board.tga", true), "");
+}
+
+TEST_F(TexturePicturesTest, APictureTooLargeForAnyFileIsJudgedByItsHeaderAndRemembered) {
+    // 16384 x 16384 at 24 bits, 805 MB (sparse: no disk is spent on it),
+    // a bitmap and then a Targa in place of the grass.
+    std::vector<uint8_t> bmp, tga;
+    ASSERT_TRUE(platform::image::EncodeBmp(
+        platform::image::MakeImage(platform::image::PixelFormat::X8R8G8B8, 4, 4), bmp));
+    ASSERT_TRUE(platform::image::EncodeTga(
+        platform::image::MakeImage(platform::image::PixelFormat::X8R8G8B8, 4, 4), tga));
+    bmp[18] = bmp[22] = 0, bmp[19] = bmp[23] = 0x40;
+    tga[12] = tga[14] = 0, tga[13] = tga[15] = 0x40;
+    const uint64_t pixels = uint64_t(16384) * 16384 * 3;
+    const struct {
+        std::vector<uint8_t> head;
+        uint64_t size;
+        const char* called;
+    } cases[] = {{bmp, 54 + pixels, "the bitmap"}, {tga, 18 + pixels, "the Targa"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.called);
+        WriteBytes("Chess/Park/grass.jpg", c.head);
+        fs::resize_file(modules / "Chess" / "Park" / "grass.jpg", c.size);
+        const std::string words =
+            std::string(c.called) +
+            " is 16384 x 16384 pixels, more than the 16777216 a picture may have";
+        const std::string first = Start(kGrass, false);
+        EXPECT_NE(first.find(words), std::string::npos) << first;
+        EXPECT_NE(first.find("remembered in Chess\\Park\\~grass_DXT1.refused"), std::string::npos)
+            << first;
+        const std::string second = Start(kGrass, false);
+        EXPECT_NE(second.find("refused at an earlier load: "), std::string::npos) << second;
+        EXPECT_NE(second.find(words), std::string::npos) << second;
+    }
 }
