@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/scancodes.h"
+#include "platform/x11_server_loss.h"
 
 #include <SDL.h>
 
@@ -128,7 +129,10 @@ EventQueue::EventQueue() : impl_(std::make_unique<Impl>()) {}
 EventQueue::~EventQueue() = default;
 
 void EventQueue::Pump() {
-    if (!EventsRunning()) return;
+    // After a lost X server the video system's connection is dead: its
+    // events are not asked for (a program that handles the loss would end
+    // at the call, not in its own order).
+    if (!EventsRunning() || XServerLost()) return;
     SDL_PumpEvents();
     SDL_Event batch[64];
     for (;;) {

@@ -33,7 +33,6 @@ std::unique_ptr<PixelWindow> PixelWindow::Create(const PixelWindowDesc& desc, st
         if (error) *error = std::string("the window could not be created: ") + SDL_GetError();
         return nullptr;
     }
-    SurviveServerLoss(impl->window);
     return std::unique_ptr<PixelWindow>(new PixelWindow(std::move(impl)));
 }
 

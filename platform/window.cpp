@@ -93,17 +93,6 @@ bool Fail(std::string* error, const std::string& what) {
 
 } // namespace
 
-void SurviveServerLoss(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-        SurviveXServerLoss(info.info.x11.display, true);
-#else
-    (void)window;
-#endif
-}
-
 bool MayDestroyWindows() {
     return !XServerLost();
 }
@@ -174,7 +163,6 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
         Fail(error, "the window could not be created");
         return nullptr;
     }
-    SurviveServerLoss(impl->window);
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -197,7 +185,6 @@ std::unique_ptr<Window> Window::CreateFromNative(uint64_t x11Window, const Windo
         Fail(error, "the given window could not be used");
         return nullptr;
     }
-    SurviveServerLoss(impl->window);
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 

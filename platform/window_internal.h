@@ -17,12 +17,11 @@ struct Window::Impl {
     WindowMode mode = WindowMode::Windowed;
 };
 
-// Marks the video system's connection to the X server, which `window` shows
-// on, as one the program goes on with should the server go (every call on
-// it then fails at once) until the program ends in its own order.
-void SurviveServerLoss(SDL_Window* window);
-// False once the server went: the video system would then wait for ever to
-// see a window go, so windows are left to the end of the process.
+// False once the server went: the video system's connection is dead, and a
+// program that handles the loss ends at the video system's next call on it
+// (the video system and the GL driver are not written to go on without
+// their server: see x11_server_loss.h), so windows are left to the end of
+// the process.
 bool MayDestroyWindows();
 
 } // namespace platform

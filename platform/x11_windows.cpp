@@ -33,6 +33,10 @@ std::atomic<uint32_t> gWatched[kWatchSlots];
 std::atomic<bool> gGone[kWatchSlots];
 std::atomic<bool> gAnyGone{false};
 
+// How long an error that would end the process waits for the server to
+// hang up, which tells an error of a dying server from any other.
+constexpr int kServerHangUpWaitMs = 500;
+
 std::once_flag gInstallOnce;
 XErrorHandler gPreviousHandler = nullptr;
 
@@ -60,13 +64,21 @@ int OnXError(Display* display, XErrorEvent* error) {
     // it too (its graphics contexts, its buffers): the program notices the
     // loss on its next pass and ends; until then such errors are expected.
     if (gAnyGone.load()) return 0;
+    // A server that goes may answer a last request with an error (the
+    // drawable it just freed) before it closes the connection: that is the
+    // loss, not a fault of the program's.
+    if (XServerGoneUnder(display, kServerHangUpWaitMs)) EndForXServerLoss();
     if (gPreviousHandler) return gPreviousHandler(display, error);
     return 0;
 }
 
-void InstallErrorHandler() {
+} // namespace
+
+void InstallXErrorHandler() {
     std::call_once(gInstallOnce, [] { gPreviousHandler = XSetErrorHandler(OnXError); });
 }
+
+namespace {
 
 Display* Connection() {
     if (!gTriedToOpen) {
@@ -74,7 +86,7 @@ Display* Connection() {
         gDisplay = XOpenDisplay(nullptr);
         gOwnDisplay = gDisplay;
         SurviveXServerLoss(gDisplay, true);
-        InstallErrorHandler();
+        InstallXErrorHandler();
     }
     return gDisplay;
 }
@@ -111,7 +123,7 @@ bool X11WindowsQueryable() {
 
 void WatchForeignWindow(uint64_t window) {
     if (window == 0 || window > 0xFFFFFFFFu) return;
-    InstallErrorHandler();
+    InstallXErrorHandler();
     std::lock_guard lock(gMutex);
     if (WatchedSlot(window) >= 0) return;
     for (int i = 0; i < kWatchSlots; ++i) {
@@ -128,7 +140,7 @@ void WatchForeignWindow(uint64_t window) {
 
 void SetQuietXConnection(void* display, bool quiet) {
     if (!display) return;
-    InstallErrorHandler();
+    InstallXErrorHandler();
     for (auto& slot : gQuiet) {
         void* expected = quiet ? nullptr : display;
         if (slot.compare_exchange_strong(expected, quiet ? display : nullptr)) return;

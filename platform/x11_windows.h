@@ -32,6 +32,13 @@ void WatchForeignWindow(uint64_t window);
 // True once the X server reported the watched window missing.
 bool ForeignWindowGone(uint64_t window);
 
+// Installs the process's X error handler (once; the calls above do too).
+// Errors it does not take quietly go on to the handler before it, Xlib's
+// default ending the process with status 1, unless the X server sent them
+// as it went and a program that handles the loss of its server ends as that
+// loss (x11_server_loss.h).
+void InstallXErrorHandler();
+
 // Errors on this Xlib connection (a `Display*` of the program's own, for
 // windows of its own such as a message box) are taken quietly while it is
 // open (`quiet`), instead of ending the process; false before closing it.

@@ -309,6 +309,7 @@ DesktopApp::CreateResult DesktopApp::CreateDisplayWithRetries() {
             return CreateResult::Failed;
         }
         if (display_->Create(*host_, width, height)) return CreateResult::Created;
+        EndIfXServerWent();
         if (attempt == kDisplayCreateTries || EndRequested()) break;
         SleepUnlessExitSignal(kRetryPauseMs);
         // The host signals Paint once it can be drawn on. Waiting for it has

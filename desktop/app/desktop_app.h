@@ -260,6 +260,9 @@ private:
     void InvalidateHost();
     // Makes the display for the host window at its size; false on failure.
     bool CreateDisplayForHost();
+    // Makes the display again after its device was released; false on
+    // failure.
+    bool RecreateDisplay();
     void EndRunCleanUp();
     std::string Text(int entry) const;
 

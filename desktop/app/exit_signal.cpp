@@ -25,6 +25,10 @@ namespace lumivane {
 namespace {
 
 constexpr uint32_t kSleepStepMs = 20;
+// How long a failed call waits for the X server to hang up before the
+// failure counts as the program's own: a dying server closes its
+// connections within a moment of refusing new ones.
+constexpr int kHangUpWaitMs = 300;
 
 std::atomic<int> gExitSignalled{0};
 std::atomic<int> gHolds{0};
@@ -62,6 +66,14 @@ void WriteStderr(const char* text, size_t size) {
     }
 }
 
+// A write under way is let finish, for a while. Sleeping is all it does,
+// so a signal handler may wait too.
+void WaitForHeldWrites() {
+    constexpr uint32_t kHoldStepMs = 10;
+    for (uint32_t waited = 0; gHolds.load() > 0 && waited < kExitHoldLimitMs; waited += kHoldStepMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kHoldStepMs));
+}
+
 // Waits for the first signal, gives the orderly end its time, then ends the
 // process. Nothing here takes a lock another thread may hold: the thread
 // that should be ending may be stuck holding any of them.
@@ -74,10 +86,7 @@ void Watchdog() {
         if (errno != EINTR) return;
     // Wall time, whatever clock the program runs on.
     std::this_thread::sleep_for(std::chrono::milliseconds(kExitGraceMs));
-    // A write under way is let finish, for a while.
-    constexpr uint32_t kHoldStepMs = 10;
-    for (uint32_t waited = 0; gHolds.load() > 0 && waited < kExitHoldLimitMs; waited += kHoldStepMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kHoldStepMs));
+    WaitForHeldWrites();
     static const char kNotice[] = "Lumivane: still running after the exit signal; ending now\n";
     if (!gReasonSaid.load()) WriteStderr(kNotice, sizeof kNotice - 1);
     // What the program made for other processes goes with it.
@@ -95,7 +104,12 @@ void OnXServerLost() {
     OnExitSignal(0);
 }
 
+// Where the loss cannot be gone on with (the video system's or the GL
+// driver's call met it, or they faulted after it): no X, GL or SDL call may
+// follow, so the program ends here as the watchdog ends it, letting a write
+// of settings under way on another thread finish first.
 [[noreturn]] void EndAfterXServerLoss() {
+    WaitForHeldWrites();
     platform::ReleaseNamedObjectsAtExit();
     _exit(0);
 }
@@ -110,6 +124,10 @@ void InstallXServerLossHandling() {
                     "\" went away; ending\n";
         platform::HandleXServerLoss({OnXServerLost, EndAfterXServerLoss});
     });
+}
+
+void EndIfXServerWent() {
+    platform::EndIfXServerGone(kHangUpWaitMs);
 }
 
 void InstallExitSignals() {

@@ -26,6 +26,12 @@ void InstallExitSignals();
 // on with (a connection a library opened unseen), the process ends at
 // once as the watchdog ends it.
 void InstallXServerLossHandling();
+// Where a call that needs the X server failed (the graphics check, making
+// a window or the display): when the server went, the program ends as the
+// loss ends it, with status 0, the loss said in its one line and the named
+// objects released, instead of reporting the failure; otherwise this
+// returns. It waits a moment for a dying server to hang up.
+void EndIfXServerWent();
 // True once for each arrival of the signal since the last call.
 bool TakeExitSignal();
 // Whether a signal waits to be taken, without taking it.

@@ -131,7 +131,7 @@ void DesktopApp::Pause(uint32_t now) {
 bool DesktopApp::Resume() {
     stillPicture_ = {};
     Signal(DesktopEvent::Loading, true);
-    if (!display_ || !display_->Recreate()) {
+    if (!RecreateDisplay()) {
         resumePending_ = true;
         LowerPriority();
         SleepUnlessExitSignal(kRetrySleepMs);
@@ -181,7 +181,7 @@ void DesktopApp::ApplyQualityChange() {
     if (!display_) return;
     display_->ReleaseDevice();
     Signal(DesktopEvent::Loading, true);
-    if (!display_->Recreate()) {
+    if (!RecreateDisplay()) {
         resumePending_ = true;
         return;
     }
@@ -192,8 +192,18 @@ void DesktopApp::ApplyQualityChange() {
 
 bool DesktopApp::CreateDisplayForHost() {
     int width = 0, height = 0;
-    return display_ && host_ && host_->ClientSize(width, height) &&
-           display_->Create(*host_, width, height);
+    if (display_ && host_ && host_->ClientSize(width, height) &&
+        display_->Create(*host_, width, height))
+        return true;
+    EndIfXServerWent();
+    return false;
+}
+
+bool DesktopApp::RecreateDisplay() {
+    if (display_ && display_->Recreate()) return true;
+    // Failed because the X server went (a log-out): not a display to retry.
+    EndIfXServerWent();
+    return false;
 }
 
 void DesktopApp::EnterDesktopScreensaver() {
@@ -242,7 +252,7 @@ void DesktopApp::RunningPass(bool paintSignalled) {
             SleepUnlessExitSignal(kWaitForPaintSleepMs);
             return;
         }
-        if (!display_ || !display_->Recreate()) {
+        if (!RecreateDisplay()) {
             SleepUnlessExitSignal(kRetrySleepMs);
             return;
         }

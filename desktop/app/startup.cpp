@@ -161,6 +161,8 @@ bool DesktopApp::MakeModeWindows() {
 bool DesktopApp::CheckGraphics() {
     std::string error;
     if (services_.windows->ProbeGraphics(&error)) return true;
+    // The server that went took the graphics with it: nothing is too old.
+    EndIfXServerWent();
     Log("Graphics check failed: %s", error.c_str());
     RestoreDesktop();
     if (ShowProgramBox(Text(kEntryGraphicsTooOldCaption), Text(kEntryGraphicsTooOld),

@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/named/exit_release.h"
+#include "platform/x11_server_loss.h"
 
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ constexpr size_t kMaxBoxText = 255;
 constexpr int kFatalCaption = 1;
 constexpr int kWarningCaption = 3;
 constexpr const char* kFallbackCaption = "Lumivane";
+// How long a box waits for a dying X server to hang up (see below).
+constexpr int kHangUpWaitMs = 300;
 
 std::mutex gHandlerMutex;
 ActivationHandler gActivationHandler;
@@ -81,6 +84,10 @@ bool BoxesHeldBack() {
 platform::MessageBoxResult ShowProgramBox(const std::string& caption, const std::string& text,
                                           platform::MessageBoxKind kind,
                                           platform::MessageBoxButtons buttons) {
+    // A failure that comes because the X server went (a log-out) is that
+    // loss, not an error to tell the user of: the program ends as the loss
+    // ends it, and no box is tried on a display that is no more.
+    platform::EndIfXServerGone(kHangUpWaitMs);
     if (!gBoxesHeldBack) return platform::ShowMessageBox(caption, text, kind, buttons);
     Log("%s: %s", caption.c_str(), text.c_str());
     return platform::PrintMessageBox(caption, text, kind, buttons);

@@ -4,6 +4,7 @@
 #include "desktop/shell/crash/crash_info.h"
 #include "platform/http_get.h"
 #include "platform/named/exit_release.h"
+#include "platform/x11_server_loss.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,6 +30,9 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr size_t kAlternateStackSize = 64 * 1024;
 // How long the faulting thread waits for the report.
 constexpr int kReportWaitMs = 8000;
+// How long a fault waits for a dying X server to hang up: the connection
+// that failed under the faulting library was closed a moment before.
+constexpr int kServerHangUpWaitMs = 200;
 // A fault this close to the stack pointer is taken for running out of stack.
 constexpr uint64_t kStackOverflowReach = 64 * 1024;
 constexpr int kMaxLabels = 16;
@@ -181,6 +185,9 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
     // A second fault while a report is made, or one in the reporter
     // itself, is not reported again.
     if (!gHandling.exchange(true) && CurrentTid() != gReporterTid.load()) {
+        // The video system and the GL driver fault when they go on after
+        // their X server went: that is a log-out, not a fault to report.
+        platform::EndIfXServerGone(kServerHangUpWaitMs);
         Capture(signal, info, context);
         const char wake = 1;
         if (write(gWakePipe[1], &wake, 1) == 1) AwaitReport();
