@@ -131,11 +131,15 @@ inline std::vector<uint8_t> ManyScanJpeg(int width, int height, int scans, bool 
 
 // A JPEG-2000 code stream of width x height, one tile, `components`
 // unsigned 8-bit components and `levels` wavelet decompositions (so it
-// holds the picture at levels + 1 resolutions), whose every packet is
-// empty: it decodes to mid grey (128) at any size, from about a hundred
-// bytes.
+// holds the picture at levels + 1 resolutions), in `layers` quality layers
+// of code blocks of blockSide x blockSide (a power of two from 4 to 64),
+// whose every packet is empty: it decodes to mid grey (128) at any size,
+// from about a hundred bytes and one more a packet.
 inline std::vector<uint8_t> FlatJpeg2000CodeStream(uint32_t width, uint32_t height, int components,
-                                                   int levels) {
+                                                   int levels, int layers = 1, int blockSide = 64) {
+    uint32_t blockExponent = 0;
+    while ((4 << blockExponent) < blockSide)
+        ++blockExponent;
     std::vector<uint8_t> s;
     auto u8 = [&](uint32_t v) { s.push_back(uint8_t(v)); };
     auto u16 = [&](uint32_t v) { u8(v >> 8), u8(v); };
@@ -149,19 +153,19 @@ inline std::vector<uint8_t> FlatJpeg2000CodeStream(uint32_t width, uint32_t heig
     u16(uint32_t(components));
     for (int c = 0; c < components; ++c)
         u8(7), u8(1), u8(1); // 8 bits unsigned, full resolution
-    // Coding style: one layer, 64 x 64 code blocks, reversible wavelet.
+    // Coding style: the layers and code blocks, reversible wavelet.
     u16(0xFF52);
     u16(12);
-    u8(0), u8(0), u16(1), u8(0);
-    u8(uint32_t(levels)), u8(4), u8(4), u8(0), u8(1);
+    u8(0), u8(0), u16(uint32_t(layers)), u8(0);
+    u8(uint32_t(levels)), u8(blockExponent), u8(blockExponent), u8(0), u8(1);
     // No quantisation, two guard bits.
     u16(0xFF5C);
     u16(3 + 3 * uint32_t(levels) + 1);
     u8(0x40);
     for (int band = 0; band < 3 * levels + 1; ++band)
         u8(9 << 3);
-    // One empty packet (a zero bit) per resolution and component.
-    const uint32_t packets = uint32_t((levels + 1) * components);
+    // One empty packet (a zero bit) per layer, resolution and component.
+    const uint32_t packets = uint32_t(layers * (levels + 1) * components);
     u16(0xFF90);
     u16(10);
     u16(0), u32(12 + 2 + packets), u8(0), u8(1);

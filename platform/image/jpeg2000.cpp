@@ -3,6 +3,7 @@
 #include "platform/image/jpeg2000.h"
 
 #include "platform/image/image_error.h"
+#include "platform/image/jpeg2000_work.h"
 
 #include <openjpeg.h>
 
@@ -425,7 +426,8 @@ bool DecodeJpeg2000(std::span<const uint8_t> bytes, Image& out, std::string* err
     const std::span<const uint8_t> codeStream =
         kind == Jpeg2000Kind::Jp2 ? CodeStreamOfJp2(bytes) : bytes;
     if (codeStream.empty()) return ImageFail(error, "JP2 file has no code stream");
-    if (!CheckSizeMarker(codeStream, maxSide, error)) return false;
+    if (!CheckSizeMarker(codeStream, maxSide, error) || !CheckJpeg2000Work(codeStream, error))
+        return false;
     try {
         return DecodeChecked(bytes, kind, out, error, maxSide);
     } catch (const std::bad_alloc&) {

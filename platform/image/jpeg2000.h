@@ -25,7 +25,9 @@ Jpeg2000Kind SniffJpeg2000(std::span<const uint8_t> bytes);
 // not, and subsampled ones are brought to 8 bits at full size. The code
 // stream's size marker is checked before the decoder sees the file: a
 // picture wider or higher than maxSide, or with more tiles than the
-// stream's length can hold, is refused before any memory is taken for it.
+// stream's length can hold, is refused before any memory is taken for it;
+// so is one whose coding styles ask more of the decoder than
+// jpeg2000_work.h allows.
 // A picture of more than kMaxImagePixels is decoded at the largest of the
 // smaller resolutions the stream holds that stays within (so the result
 // is smaller than its header says), or refused when it holds none.

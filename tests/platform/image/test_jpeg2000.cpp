@@ -2,6 +2,7 @@
 // component layout the installed textures may use becomes 8-bit BGRA, and
 // damaged, oversized or foreign streams are refused quietly.
 #include "platform/image/jpeg2000.h"
+#include "platform/image/jpeg2000_work.h"
 
 #include <gtest/gtest.h>
 #include <openjpeg.h>
@@ -259,6 +260,13 @@ TEST(Jpeg2000, TiledPicturesDecodeAndTileClaimsBeyondTheStreamAreRefused) {
     std::string error;
     ASSERT_TRUE(DecodeJpeg2000(tiled, out, &error)) << error;
     EXPECT_EQ(out.pixels, picture.pixels);
+    // Each tile's component has an 8 x 8 low band and three 8 x 8 detail
+    // bands, a code block each, and a precinct at each of the two
+    // resolutions.
+    Jpeg2000Work work;
+    ASSERT_TRUE(MeasureJpeg2000Work(tiled, work, &error)) << error;
+    EXPECT_EQ(work.blocks, 12u * 3 * (4 + 2));
+    EXPECT_EQ(work.steps, 12u * 3 * 4);
 
     // The same header claiming tiles of 1 x 1: 3,072 tiles, while every
     // tile needs at least 14 bytes of stream. Refused from the size marker,

@@ -262,3 +262,30 @@ TEST_F(LvTextureConversion, AnOversizedSourceIsReadSmallerAndCostsLessThanAGigab
     EXPECT_EQ(Word(dds.Level(0, 0), 4095, 4095), (16 << 11) | (32 << 5) | 31); // flat
 #endif
 }
+
+// A hundred bytes whose headers name code blocks of 4 x 4 over 8192 x 8192
+// would cost the decoder 1.8 GB before it read a packet, and a few hundred
+// more naming a hundred layers seconds of walking them: refused from the
+// headers, for good, and left where they are.
+TEST_F(LvTextureConversion, ASourceAskingTooMuchOfTheDecoderIsRefusedFromItsHeaders) {
+    const struct {
+        const char* name;
+        uint32_t side;
+        int components, layers;
+        const char* words;
+    } cases[] = {{"Fine.tex", 8192, 3, 1, "code blocks and precincts"},
+                 {"Layered.tex", 2048, 1, 100, "layers of code blocks"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stream =
+            test_support::FlatJpeg2000CodeStream(c.side, c.side, c.components, 5, c.layers, 4);
+        WriteBytes(Textures() / c.name,
+                   test_support::InJp2File(stream, c.side, c.side, c.components));
+        std::string error;
+        bool refused = false;
+        EXPECT_FALSE(ConvertTexture(codecs, Textures() / c.name, &error, &refused));
+        EXPECT_TRUE(refused);
+        EXPECT_NE(error.find(c.words), std::string::npos) << error;
+    }
+    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"Fine.tex", "Layered.tex"}));
+}

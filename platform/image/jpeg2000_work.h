@@ -1,0 +1,43 @@
+// The work a JPEG-2000 code stream's headers ask of its decoder, and the
+// bound on it. The decoder sets up every code block and precinct of a tile
+// before it reads any data (some four hundred bytes each), and reads each
+// packet header by walking every code block of its precinct, layer after
+// layer: a hundred bytes naming 4 x 4 code blocks over 8192 x 8192 pixels
+// cost 1.8 GB, and with a hundred layers some seven hundred bytes cost
+// seventeen seconds. The coding styles (COD and COC markers, of the main
+// header and of every tile-part header) tell both before decoding.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace platform::image {
+
+// The most code blocks and precincts a picture may have, in all its tiles
+// and components: an 8192 x 8192 RGBA picture of 32 x 32 code blocks has
+// some 262,000 (64 x 64, the usual size, a quarter of that). At the bound
+// the decoder takes some 300 MB of its own.
+inline constexpr uint64_t kMaxJpeg2000Blocks = uint64_t(1) << 19;
+// The most steps its packet headers may take, a step being one code block
+// of one layer: a picture at the bound above with 32 layers. Some forty
+// nanoseconds a step at most, under a second.
+inline constexpr uint64_t kMaxJpeg2000Steps = uint64_t(1) << 24;
+
+struct Jpeg2000Work {
+    uint64_t blocks = 0;  // code blocks and precincts
+    uint64_t steps = 0;   // code blocks times the layers of their tiles
+    bool partial = false; // counting stopped once beyond kMaxJpeg2000Blocks
+};
+
+// Counts the work of a code stream whose size marker has passed its checks
+// (the tiles it states fit the stream); false with the reason when the
+// headers cannot be followed to the first tile's data and the last
+// tile-part's start.
+bool MeasureJpeg2000Work(std::span<const uint8_t> codeStream, Jpeg2000Work& out,
+                         std::string* error = nullptr);
+
+// MeasureJpeg2000Work and the bounds above; false with the reason.
+bool CheckJpeg2000Work(std::span<const uint8_t> codeStream, std::string* error = nullptr);
+
+} // namespace platform::image
