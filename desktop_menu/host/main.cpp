@@ -123,15 +123,6 @@ bool ParseOffset(std::string_view text, uint16_t& offset) {
     return true;
 }
 
-int Invoke(uint16_t offset) {
-    DesktopPopup popup;
-    if (int failed = BuildDesktopPopup(popup)) return failed;
-    InvokeCommandInfo info;
-    info.verb = VerbFromOffset(offset);
-    popup.menu->InvokeCommand(&info);
-    return 0;
-}
-
 // The desktop program a command steers is the one of this display (its
 // named objects are the display's), and a command that changed the stored
 // settings without reaching it would leave the menu showing them wrong.
@@ -141,6 +132,28 @@ bool DisplayReached(std::string_view command) {
     if (platform::CanOpenXDisplay(&error)) return true;
     Fail(std::string(command) + ": " + error + "; nothing was changed");
     return false;
+}
+
+// The items that reach no desktop program: they edit the user's screen
+// saver configuration, or open a program or a page.
+bool SteersDesktop(std::string_view verb) {
+    for (const std::string_view apart :
+         {"set-screen-saver", "remove-screen-saver", "display-properties", "help", "home-page"})
+        if (verb == apart) return false;
+    return true;
+}
+
+int Invoke(uint16_t offset) {
+    DesktopPopup popup;
+    if (int failed = BuildDesktopPopup(popup)) return failed;
+    // An offset of no item has no verb, and carrying it out does nothing.
+    char verb[64] = "";
+    popup.menu->GetCommandString(offset, kCommandStringVerb, nullptr, verb, sizeof verb);
+    if (verb[0] != '\0' && SteersDesktop(verb) && !DisplayReached("invoke")) return kExitFailure;
+    InvokeCommandInfo info;
+    info.verb = VerbFromOffset(offset);
+    popup.menu->InvokeCommand(&info);
+    return 0;
 }
 
 int RunEntry(const char* name) {
@@ -171,7 +184,6 @@ int main(int argc, char** argv) {
     if (command == "invoke") {
         uint16_t offset = 0;
         if (extra != 1 || !ParseOffset(argv[2], offset)) return Usage();
-        if (!DisplayReached(command)) return kExitFailure;
         return Invoke(offset);
     }
     if (extra != 0) return Usage();

@@ -63,6 +63,9 @@ struct InvokeCommandInfo {
     int32_t show = 1; // shown normally
 };
 
+// GetCommandString's types.
+inline constexpr uint32_t kCommandStringVerb = 0;
+
 inline const char* VerbFromOffset(uint16_t offset) {
     return reinterpret_cast<const char*>(uintptr_t(offset));
 }
@@ -75,7 +78,9 @@ public:
     virtual HRESULT QueryContextMenu(MenuModel* menu, uint32_t index, uint32_t idFirst,
                                      uint32_t idLast, uint32_t flags) = 0;
     virtual HRESULT InvokeCommand(const InvokeCommandInfo* info) = 0;
-    // Help texts and verbs of items.
+    // Help texts and verbs of items: with kCommandStringVerb, the verb of
+    // the item at `offset` (no longer than `size` with its zero), which
+    // tells a host what the item does without carrying it out.
     virtual HRESULT GetCommandString(uintptr_t offset, uint32_t type, uint32_t* reserved,
                                      char* name, uint32_t size) = 0;
 

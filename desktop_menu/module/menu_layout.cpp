@@ -34,4 +34,35 @@ PickedItem DecodeOffset(const CommandOffsets& offsets, int sceneCount, int offse
     return picked;
 }
 
+const char* ItemVerb(const PickedItem& picked) {
+    // In the order of Command.
+    static constexpr std::array<const char*, kCommandCount> kCommandVerbs{"turn-off",
+                                                                          "turn-on",
+                                                                          "freeze-on",
+                                                                          "freeze-off",
+                                                                          "mute",
+                                                                          "random-startup",
+                                                                          "random-now",
+                                                                          "home-page",
+                                                                          "help",
+                                                                          "logo",
+                                                                          "high-quality",
+                                                                          "display-properties",
+                                                                          "set-screen-saver",
+                                                                          "remove-screen-saver"};
+    switch (picked.kind) {
+    case PickedItem::Kind::Nothing:
+        return nullptr;
+    case PickedItem::Kind::Volume:
+        return "volume";
+    case PickedItem::Kind::Scene:
+        return "scene";
+    case PickedItem::Kind::RandomPeriod:
+        return "random-period";
+    case PickedItem::Kind::Single:
+        return kCommandVerbs.at(size_t(picked.command));
+    }
+    return nullptr;
+}
+
 } // namespace lumivane::menu

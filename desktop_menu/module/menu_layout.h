@@ -63,4 +63,9 @@ struct PickedItem {
 
 PickedItem DecodeOffset(const CommandOffsets& offsets, int sceneCount, int offset);
 
+// The item's verb, as GetCommandString gives it ("volume", "scene",
+// "random-period", or the command's own, such as "set-screen-saver");
+// null for nothing.
+const char* ItemVerb(const PickedItem& picked);
+
 } // namespace lumivane::menu

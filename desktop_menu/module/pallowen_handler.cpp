@@ -5,6 +5,7 @@
 #include "desktop_menu/module/menu_commands.h"
 #include "desktop_menu/module/module_lock.h"
 
+#include <cstring>
 #include <new>
 
 namespace lumivane::menu {
@@ -66,7 +67,15 @@ HRESULT PallowenHandler::InvokeCommand(const InvokeCommandInfo* info) {
     return S_OK;
 }
 
-HRESULT PallowenHandler::GetCommandString(uintptr_t, uint32_t, uint32_t*, char*, uint32_t) {
+HRESULT PallowenHandler::GetCommandString(uintptr_t offset, uint32_t type, uint32_t*, char* name,
+                                          uint32_t size) {
+    // No help texts; the verb tells a host which items steer the desktop.
+    if (type != kCommandStringVerb) return S_OK;
+    if (!name) return E_POINTER;
+    const char* verb =
+        offset >> 16 ? nullptr : ItemVerb(DecodeOffset(offsets_, int(scenes_.size()), int(offset)));
+    if (!verb || std::strlen(verb) >= size) return E_INVALIDARG;
+    std::strcpy(name, verb);
     return S_OK;
 }
 

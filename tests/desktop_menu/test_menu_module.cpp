@@ -248,6 +248,12 @@ TEST_F(MenuModule, CommandsWithoutADisplaySayWhichAndChangeNothing) {
             EXPECT_EQ(DumpStore(*store_), on);
         }
     }
+    // Offset 21, "Use as Screen Saver", reaches no desktop: it only edits the
+    // user's screen saver configuration, and needs no display.
+    unsetenv("DISPLAY");
+    EXPECT_EQ(Host({"invoke", "21"}, nullptr, &err), 0) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_NE(ReadFile(HomeDir() / ".xscreensaver").find("Lumivane"), std::string::npos);
 }
 
 } // namespace
