@@ -168,6 +168,14 @@ TEST_F(LvXServerLoss, AWindowOrAHackEndsAsALogOutWhereverItsStartIsCut) {
     LoseTheServerAt({"--window-id", host}, {glx_, kGlxCreateContextAttribs, 1});
 }
 
+TEST_F(LvXServerLoss, ADesktopEndsAsALogOutWhereverItsStartIsCut) {
+    const std::string host = Id(HostWindow());
+    LoseTheServerAt({host}, {XCutMoment::kConnection, -1, 2});
+    LoseTheServerAt({host}, {glx_, kGlxCreateContextAttribs, 0});
+    LoseTheServerAt({host}, {glx_, kGlxCreateContextAttribs, 1});
+    LoseTheServerAt({host}, {shm_, kShmPutImage, 0, kBadDrawable});
+}
+
 TEST_F(LvXServerLoss, ADesktopEndsAsALogOutWhenTheServerGoesAsItIsUncovered) {
     // A log-out closes the applications first, which uncovers the desktop:
     // it makes its display again just as the server goes.
