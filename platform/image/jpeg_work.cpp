@@ -5,6 +5,7 @@
 #include "platform/image/image_error.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::image {
 
@@ -90,10 +91,9 @@ bool ReadScan(std::span<const uint8_t> segment, const Frame& frame, JpegWork& wo
 // 0xFF bytes are fill).
 size_t EndOfCodedData(std::span<const uint8_t> bytes, size_t at) {
     while (at < bytes.size()) {
-        if (bytes[at] != 0xFF) {
-            ++at;
-            continue;
-        }
+        const void* mark = std::memchr(bytes.data() + at, 0xFF, bytes.size() - at);
+        if (!mark) return bytes.size();
+        at = size_t(static_cast<const uint8_t*>(mark) - bytes.data());
         size_t next = at + 1;
         while (next < bytes.size() && bytes[next] == 0xFF)
             ++next;
