@@ -35,6 +35,7 @@ using Connection = std::unique_ptr<Display, DisplayCloser>;
 // A connection of its own, which a server going away does not end the
 // process on.
 Connection Open() {
+    if (XServerLost()) return Connection(nullptr); // nothing to ask
     Display* display = XOpenDisplay(nullptr);
     SurviveXServerLoss(display, true);
     return Connection(display);

@@ -7,6 +7,7 @@
 #include "platform/x11_windows.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xext.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -83,6 +84,16 @@ int OnIOError(Display* display) {
     EndForXServerLoss();
 }
 
+// An extension library's word that an extension is missing: after the loss
+// every extension is, and the word would only follow the program's own.
+XextErrorHandler gPreviousExtensionHandler = nullptr;
+
+int OnMissingExtension(Display* display, const char* extension, const char* reason) {
+    if (gLost.load()) return 0;
+    if (gPreviousExtensionHandler) return gPreviousExtensionHandler(display, extension, reason);
+    return 0;
+}
+
 // The connection's exit handler. Returning is what lets the program go on;
 // a process that did not ask to handle the loss ends as Xlib's default does.
 void OnIOErrorExit(Display*, void*) {
@@ -97,6 +108,7 @@ void HandleXServerLoss(const XServerLossActions& actions) {
     static std::once_flag once;
     std::call_once(once, [] {
         XSetIOErrorHandler(OnIOError);
+        gPreviousExtensionHandler = XSetExtensionErrorHandler(OnMissingExtension);
         gHandling = true;
         // A protocol error sent by the dying server reaches the error
         // handler before the loss shows: it must be there to tell.

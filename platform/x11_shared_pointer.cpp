@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/x11_foreign_connection.h"
+#include "platform/x11_server_loss.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -67,7 +68,8 @@ struct SharedPointer::Impl : ForeignXConnection {
 
 bool SharedPointer::Impl::SelectRawButtons() {
     int event = 0, error = 0;
-    if (!XQueryExtension(display, "XInputExtension", &xiOpcode, &event, &error)) return false;
+    if (!XQueryExtension(display, "XInputExtension", &xiOpcode, &event, &error) || XServerLost())
+        return false;
     // Asked as version 2.0, the server also reports the wheel as buttons.
     int major = 2, minor = 0;
     if (XIQueryVersion(display, &major, &minor) != Success) return false;
@@ -195,6 +197,7 @@ SharedButtons SharedPointer::Buttons() const {
 }
 
 void SharedPointer::Poll(std::vector<Event>& out) {
+    if (XServerLost()) return; // its connection is dead: nothing to read
     Impl& p = *impl_;
     const uint32_t now = TickCount();
     int wx = 0, wy = 0;

@@ -6,6 +6,7 @@
 #include "platform/x11_visibility.h"
 
 #include "platform/x11_foreign_connection.h"
+#include "platform/x11_server_loss.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -149,6 +150,7 @@ std::unique_ptr<WindowVisibility> WindowVisibility::Open(uint64_t window) {
 
 bool WindowVisibility::FullyCovered() {
     Impl& v = *impl_;
+    if (XServerLost()) return v.covered; // its connection is dead: nothing to read
     while (XPending(v.display) > 0) {
         XEvent event;
         XNextEvent(v.display, &event);

@@ -95,6 +95,7 @@ Display* Connection() {
 
 bool QueryX11Window(uint64_t window, ForeignWindowState& out) {
     if (window == 0 || window > 0xFFFFFFFFu) return false; // X ids are 32-bit
+    if (XServerLost()) return false;                       // nothing to ask
     std::lock_guard lock(gMutex);
     Display* display = Connection();
     if (!display) return false;
@@ -154,12 +155,14 @@ bool ForeignWindowGone(uint64_t window) {
 
 bool ForeignXConnection::Open(uint64_t id) {
     if (display || id == 0 || id > 0xFFFFFFFFu) return false; // X ids are 32-bit
+    if (XServerLost()) return false;
     display = XOpenDisplay(nullptr);
     if (!display) return false;
     SetQuietXConnection(display, true);
     SurviveXServerLoss(display, true);
     window = ::Window(id);
-    return XGetWindowAttributes(display, window, &attributes);
+    // The server may go while it answers: then nothing more is asked.
+    return XGetWindowAttributes(display, window, &attributes) && !XServerLost();
 }
 
 ForeignXConnection::~ForeignXConnection() {
