@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tests/picture_bombs.h"
+
 #include <jpeglib.h>
 
 namespace test_support {
@@ -22,22 +24,10 @@ enum class CmykKind {
 // yellow) and right half green (cyan and yellow), both at quality 95; the
 // halves meet on a boundary of 16 pixels so that no block mixes them.
 inline std::vector<uint8_t> CmykJpeg(int width, int height, CmykKind kind) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, kind == CmykKind::Ycck ? JCS_YCCK : JCS_CMYK);
-    if (kind == CmykKind::Plain) info.write_Adobe_marker = FALSE;
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
+    JpegToMemory jpeg(width, height, 4, JCS_CMYK);
+    jpeg_set_colorspace(&jpeg.info, kind == CmykKind::Ycck ? JCS_YCCK : JCS_CMYK);
+    if (kind == CmykKind::Plain) jpeg.info.write_Adobe_marker = FALSE;
+    jpeg_set_quality(&jpeg.info, 95, TRUE);
     const uint8_t flip = kind == CmykKind::Plain ? 0 : 255;
     std::vector<uint8_t> row(size_t(width) * 4);
     for (int x = 0; x < width; ++x) {
@@ -46,15 +36,7 @@ inline std::vector<uint8_t> CmykJpeg(int width, int height, CmykKind kind) {
         for (int c = 0; c < 4; ++c)
             row[size_t(x) * 4 + size_t(c)] = uint8_t(inks[c] ^ flip);
     }
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
+    return jpeg.WriteRows(row);
 }
 
 // The colours of ColourMappedTga's map, as A, R, G, B: each channel a value

@@ -15,34 +15,58 @@
 
 namespace test_support {
 
+// libjpeg's compressor writing into memory, set up with its defaults for a
+// picture of width x height in `space` (grey, RGB or CMYK). The caller sets
+// what else it needs, writes rows or coefficients, then takes the bytes.
+class JpegToMemory {
+public:
+    JpegToMemory(int width, int height, int components, J_COLOR_SPACE space) {
+        info.err = jpeg_std_error(&errors_);
+        jpeg_create_compress(&info);
+        jpeg_mem_dest(&info, &buffer_, &size_);
+        info.image_width = JDIMENSION(width);
+        info.image_height = JDIMENSION(height);
+        info.input_components = components;
+        info.in_color_space = space;
+        jpeg_set_defaults(&info);
+    }
+    ~JpegToMemory() {
+        jpeg_destroy_compress(&info);
+        std::free(buffer_);
+    }
+    JpegToMemory(const JpegToMemory&) = delete;
+    JpegToMemory& operator=(const JpegToMemory&) = delete;
+
+    // Starts, writes every row as `row`, and finishes.
+    std::vector<uint8_t> WriteRows(const std::vector<uint8_t>& row) {
+        jpeg_start_compress(&info, TRUE);
+        while (info.next_scanline < info.image_height) {
+            JSAMPROW rows[1] = {const_cast<uint8_t*>(row.data())};
+            jpeg_write_scanlines(&info, rows, 1);
+        }
+        return Finish();
+    }
+    // Finishes what was written and gives the file's bytes.
+    std::vector<uint8_t> Finish() {
+        jpeg_finish_compress(&info);
+        return std::vector<uint8_t>(buffer_, buffer_ + size_);
+    }
+
+    jpeg_compress_struct info;
+
+private:
+    jpeg_error_mgr errors_;
+    unsigned char* buffer_ = nullptr;
+    unsigned long size_ = 0;
+};
+
 // An 8 x 8 picture of one grey level (0x60) written by libjpeg: colour
 // (4:2:0) or grey, Huffman- or arithmetic-coded, progressive when asked.
 inline std::vector<uint8_t> SmallJpeg(bool grey, bool arithmetic, bool progressive) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = 8;
-    info.image_height = 8;
-    info.input_components = grey ? 1 : 3;
-    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    info.arith_code = arithmetic;
-    if (progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(8 * size_t(info.input_components), 0x60);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
+    JpegToMemory jpeg(8, 8, grey ? 1 : 3, grey ? JCS_GRAYSCALE : JCS_RGB);
+    jpeg.info.arith_code = arithmetic;
+    if (progressive) jpeg_simple_progression(&jpeg.info);
+    return jpeg.WriteRows(std::vector<uint8_t>(8 * size_t(grey ? 1 : 3), 0x60));
 }
 
 // Where the JPEG's first marker `code` is (its 0xFF), 0 when there is none.

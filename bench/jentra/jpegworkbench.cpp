@@ -35,18 +35,9 @@ enum class Fill { RandomWide, Ones };
 // written coefficient by coefficient.
 std::vector<uint8_t> CoefficientJpeg(int width, int height, int components, bool arithmetic,
                                      Fill fill) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
+    test_support::JpegToMemory jpeg(width, height, components,
+                                    components == 1 ? JCS_GRAYSCALE : JCS_RGB);
+    jpeg_compress_struct& info = jpeg.info;
     info.arith_code = arithmetic;
     info.optimize_coding = !arithmetic;
     jpeg_set_quality(&info, 100, TRUE);
@@ -73,11 +64,7 @@ std::vector<uint8_t> CoefficientJpeg(int width, int height, int components, bool
                     row[0][x][k] = fill == Fill::Ones ? JCOEF(k == 0 ? 0 : 1)
                                                       : JCOEF(int(random() % 32767) - 16383);
         }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
+    return jpeg.Finish();
 }
 
 // Decodes and prints one line; the wall seconds.
