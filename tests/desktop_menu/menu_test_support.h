@@ -36,6 +36,11 @@ protected:
         ShellTest::SetUp();
         Remember("HOME");
         Remember("PATH");
+        Remember("LSAN_OPTIONS");
+        // The host program asks the video system for the desktop's width,
+        // which keeps a block of the session bus library's that the leak
+        // checker of the sanitizer build would end it for.
+        setenv("LSAN_OPTIONS", "suppressions=" X11_LEAK_SUPPRESSIONS ":print_suppressions=0", 1);
         for (const char* folder : {"home", "bin", "data/Scenes"})
             std::filesystem::create_directories(Dir() / folder);
         setenv("HOME", (Dir() / "home").c_str(), 1);
