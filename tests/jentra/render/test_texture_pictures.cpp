@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kGrass = "Chess\\Park\\grass.jpg";
+
 class TexturePicturesTest : public render_test::DisplayTest, public TextureFolder {
 protected:
     void SetUp() override {
@@ -37,9 +39,18 @@ protected:
         EXPECT_EQ(textures.Load(name) != nullptr, loads);
         return testing::internal::GetCapturedStderr();
     }
+    // The grass is refused in these words, remembered, and at the next
+    // start refused from the marker in the same words.
+    void ExpectGrassRefusedAndRemembered(const std::string& words) {
+        const std::string first = Start(kGrass, false);
+        EXPECT_NE(first.find(words), std::string::npos) << first;
+        EXPECT_NE(first.find("remembered in Chess\\Park\\~grass_DXT1.refused"), std::string::npos)
+            << first;
+        const std::string second = Start(kGrass, false);
+        EXPECT_NE(second.find("refused at an earlier load: "), std::string::npos) << second;
+        EXPECT_NE(second.find(words), std::string::npos) << second;
+    }
 };
-
-constexpr const char* kGrass = "Chess\\Park\\grass.jpg";
 
 } // namespace
 
@@ -50,16 +61,10 @@ TEST_F(TexturePicturesTest, AJpegOfManyScansIsRefusedAtOnceAndRemembered) {
         SCOPED_TRACE(arithmetic ? "arithmetic" : "Huffman");
         WriteBytes("Chess/Park/grass.jpg",
                    test_support::ManyScanJpeg(11584, 11584, arithmetic ? 100 : 300, arithmetic));
-        const std::string first = Start(kGrass, false);
         const std::string words = std::string("the JPEG picture is 11584 x 11584 pixels in ") +
                                   (arithmetic ? "100 scans, arithmetic-coded," : "300 scans,") +
                                   " whose decoding would take ";
-        EXPECT_NE(first.find(words), std::string::npos) << first;
-        EXPECT_NE(first.find("remembered in Chess\\Park\\~grass_DXT1.refused"), std::string::npos)
-            << first;
-        const std::string second = Start(kGrass, false);
-        EXPECT_NE(second.find("refused at an earlier load: "), std::string::npos) << second;
-        EXPECT_NE(second.find(words), std::string::npos) << second;
+        ExpectGrassRefusedAndRemembered(words);
     }
     // A progressive picture of usual scans in its place is read.
     WriteBytes("Chess/Park/grass.jpg", test_support::HuffmanFlatJpeg(1024, 512, true));
@@ -130,12 +135,6 @@ TEST_F(TexturePicturesTest, APictureTooLargeForAnyFileIsJudgedByItsHeaderAndReme
         const std::string words =
             std::string(c.called) +
             " is 16384 x 16384 pixels, more than the 16777216 a picture may have";
-        const std::string first = Start(kGrass, false);
-        EXPECT_NE(first.find(words), std::string::npos) << first;
-        EXPECT_NE(first.find("remembered in Chess\\Park\\~grass_DXT1.refused"), std::string::npos)
-            << first;
-        const std::string second = Start(kGrass, false);
-        EXPECT_NE(second.find("refused at an earlier load: "), std::string::npos) << second;
-        EXPECT_NE(second.find(words), std::string::npos) << second;
+        ExpectGrassRefusedAndRemembered(words);
     }
 }
