@@ -128,6 +128,10 @@ private:
     std::unique_ptr<platform::SoundVoice> Load(const char* name, unsigned* length,
                                                JTWaveFormat* format);
     bool Valid(int index) const;
+    // A file that failed is said once and then passed over for the rest of
+    // the start, neither read nor said again at every play.
+    bool RefusedBefore(const std::string& file) const;
+    void Refuse(const std::string& file, const std::string& why);
 
     JTCamera* camera = nullptr;
     std::unique_ptr<platform::SoundDevice> device;
@@ -142,6 +146,7 @@ private:
     std::vector<float> groups{1.0f};
     float masterLevel = 1.0f;
     bool soundOn = true;
+    std::vector<std::string> refusedFiles;
 };
 
 extern JTAudio* gpJTAudio;

@@ -50,10 +50,6 @@ platform::PcmFormat ToPcm(const JTWaveFormat& f) {
     return {f.nChannels, static_cast<int>(f.nSamplesPerSec), f.wBitsPerSample};
 }
 
-void Report(const std::string& name, const std::string& why) {
-    std::fprintf(stderr, "Jentra: sound \"%s\" skipped: %s\n", name.c_str(), why.c_str());
-}
-
 } // namespace
 
 JTAudio::JTAudio() : device(std::make_unique<platform::SoundDevice>()) {
@@ -73,6 +69,17 @@ JTAudio::~JTAudio() {
 
 bool JTAudio::HasDevice() const {
     return device->IsOpen();
+}
+
+bool JTAudio::RefusedBefore(const std::string& file) const {
+    return std::any_of(refusedFiles.begin(), refusedFiles.end(), [&](const std::string& refused) {
+        return strcasecmp(refused.c_str(), file.c_str()) == 0;
+    });
+}
+
+void JTAudio::Refuse(const std::string& file, const std::string& why) {
+    std::fprintf(stderr, "Jentra: sound \"%s\" skipped: %s\n", file.c_str(), why.c_str());
+    refusedFiles.push_back(file);
 }
 
 bool JTAudio::Valid(int index) const {
@@ -102,6 +109,7 @@ std::unique_ptr<platform::SoundVoice> JTAudio::Load(const char* name, unsigned* 
     const size_t dot = file.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         file = file.substr(0, dot) + ".mp3";
+    if (RefusedBefore(file)) return nullptr;
     const std::string path = JTResolveDataPath(file.c_str());
 
     JTWaveFormat format;
@@ -109,11 +117,11 @@ std::unique_ptr<platform::SoundVoice> JTAudio::Load(const char* name, unsigned* 
     if (EndsWithNoCase(file, ".mp3")) {
         JTMp3Stream stream;
         if (!stream.Open(path.c_str())) {
-            Report(file, "cannot be read as MP3");
+            Refuse(file, "cannot be read as MP3");
             return nullptr;
         }
         if (stream.DecodeAll() <= 0) {
-            Report(file, "holds no sound");
+            Refuse(file, "holds no sound");
             return nullptr;
         }
         format.wFormatTag = platform::kWaveFormatPcm;
@@ -132,7 +140,7 @@ std::unique_ptr<platform::SoundVoice> JTAudio::Load(const char* name, unsigned* 
         jentra_sound::WaveFile wave;
         std::string error;
         if (!jentra_sound::ReadWave(path, wave, error)) {
-            Report(file, error);
+            Refuse(file, error);
             return nullptr;
         }
         format = jentra_sound::PcmFormatOf(wave);
@@ -154,7 +162,7 @@ std::unique_ptr<platform::SoundVoice> JTAudio::Load(const char* name, unsigned* 
     format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
     auto voice = AllocateSound(format, samples.data(), samples.size());
     if (!voice) {
-        Report(file, "the sound device refused it");
+        Refuse(file, "the sound device refused it");
         return nullptr;
     }
     if (length)
@@ -167,7 +175,7 @@ int JTAudio::RegisterSound(const char* name, bool flag) {
     if (!SoundOn() || !name) return -1;
     // Names are kept in 128 bytes; a longer one could never be found again.
     if (std::strlen(name) >= sizeof names[0]) {
-        Report(name, "name too long");
+        if (!RefusedBefore(name)) Refuse(name, "name too long");
         return -1;
     }
     for (int i = 0; i < registeredCount; ++i)

@@ -118,12 +118,13 @@ void JTSound::Update() {
 JTSound* JTAudio::LoadStreamed(const char* name) {
     auto* sound = new JTSound();
     // Without a device the piece stays empty and unsaid, as every sound.
-    if (!JTGetSoundOptions().sound.load() || !name || !HasDevice()) return sound;
+    if (!JTGetSoundOptions().sound.load() || !name || !HasDevice() || RefusedBefore(name))
+        return sound;
     const std::string path = JTResolveDataPath(name);
     jentra_sound::WaveFile wave;
     std::string error;
     if (!jentra_sound::ReadWave(path, wave, error)) {
-        std::fprintf(stderr, "Jentra: sound \"%s\" skipped: %s\n", name, error.c_str());
+        Refuse(name, error);
         return sound;
     }
     sound->sourceFormat = wave.format;
@@ -138,7 +139,7 @@ JTSound* JTAudio::LoadStreamed(const char* name) {
     const JTWaveFormat& out = sound->outputFormat;
     if (!voice->IsValid() ||
         !voice->BeginStream({out.nChannels, static_cast<int>(out.nSamplesPerSec), 16})) {
-        std::fprintf(stderr, "Jentra: sound \"%s\" skipped: the sound device refused it\n", name);
+        Refuse(name, "the sound device refused it");
         return sound;
     }
     voice->SetPositional(false);

@@ -1,15 +1,18 @@
 // JTAudio on the silent output: the volume rule, how names map to files,
 // MP3 and WAVE loading with their rates and lengths, groups, looping, and
-// damaged files refused without harm.
+// damaged files refused without harm and said once.
 #include "Jentra/JTAudio.h"
 #include "Jentra/JTDataFolder.h"
 #include "Jentra/JTMp3Stream.h"
+#include "Jentra/JTMusic.h"
 #include "tests/jentra/test_audio_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <thread>
 
 using namespace audio_fixtures;
@@ -151,6 +154,44 @@ TEST_F(AudioTest, DamagedWaveFilesAreSkipped) {
     audio->PlaySoundA(-1, 0, false);
     EXPECT_FALSE(audio->IsPlaying(-1));
     EXPECT_EQ(audio->RegisterSound(std::string(200, 'x').c_str(), true), -1);
+}
+
+TEST_F(AudioTest, ADamagedSoundOrPieceIsSaidOnceForTheWholeStart) {
+    // A move's sound and a music piece that cannot be read, used as every
+    // move and every menu does: by name, again and again.
+    data.Write("sounds/ParkMove.mp3", std::vector<uint8_t>(3000, 0x42));
+    auto piece = BuildWave(ImaAdpcm(22050, 20));
+    piece.resize(30);
+    data.Write("music/theme.wav", piece);
+    gpJTAudio = audio.get();
+    JTMusic music;
+    music.Init();
+    MusicAction theme;
+    std::snprintf(theme.name, sizeof theme.name, "theme.wav");
+    theme.crossFade = true;
+
+    testing::internal::CaptureStderr();
+    for (int move = 0; move < 6; ++move) {
+        EXPECT_EQ(audio->PlaySoundA(move % 2 ? "PARKMOVE.WAV" : "ParkMove.wav", 0, false), -1);
+        EXPECT_FALSE(audio->IsPlaying("ParkMove.wav"));
+        music.PlayMusic(&theme);
+        EXPECT_FALSE(music.IsPlaying());
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    music.Term();
+    gpJTAudio = nullptr;
+
+    std::istringstream lines(said);
+    std::vector<std::string> each;
+    for (std::string line; std::getline(lines, line);)
+        each.push_back(line);
+    ASSERT_EQ(each.size(), 2u) << said;
+    EXPECT_EQ(each[0], "Jentra: sound \"sounds\\ParkMove.mp3\" skipped: cannot be read as MP3");
+    EXPECT_EQ(each[1].rfind("Jentra: sound \"music\\theme.wav\" skipped: ", 0), 0u) << each[1];
+    // The failed name held one slot, which a good sound then takes.
+    EXPECT_EQ(audio->GetRegisteredCount(), 1);
+    data.Write("sounds/hum", BuildWave(PcmTone(22050, 1, 1102)));
+    EXPECT_EQ(audio->RegisterSound("hum", true), 0);
 }
 
 TEST_F(AudioTest, GroupsSetVolumesAndLoopingSoundsStopWhenTold) {
