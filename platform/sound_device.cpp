@@ -8,9 +8,13 @@
 #include <AL/alc.h>
 #include <AL/efx.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -66,6 +70,33 @@ struct EffectsApi {
     }
 };
 
+// The system sound library's error handler: file, line, function, error
+// number, then a printf format and its arguments.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without sound output the audio library and the system sound
+// library it loads each write lines of their own before the caller can say,
+// in one line, that there is no sound. Both are quietened before the library
+// first looks for a device, unless the user asked for the audio library's
+// log (ALSOFT_LOGLEVEL), who then hears both as they speak.
+void QuietenSoundLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (std::getenv("ALSOFT_LOGLEVEL")) return;
+        // Read when the library first opens a device; 0 logs nothing.
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        // The audio library loads the system sound library by this name; the
+        // same instance is reached here and stays loaded with its handler.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) return; // not installed: nothing to speak
+        using SetHandler = int (*)(AlsaErrorHandler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&IgnoreAlsaError);
+    });
+}
+
 } // namespace
 
 static ALenum AlFormat(const PcmFormat& format) {
@@ -91,6 +122,7 @@ SoundDevice::~SoundDevice() {
 
 bool SoundDevice::Open(int voices, std::string& error) {
     Close();
+    QuietenSoundLibraries();
     impl_->device = alcOpenDevice(nullptr);
     if (!impl_->device) {
         error = "no sound output device could be opened";

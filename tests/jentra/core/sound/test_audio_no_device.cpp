@@ -1,7 +1,7 @@
 // Sound and music with no output device: the device's absence is said once,
-// and every sound and music piece after it is skipped without a word. The
-// audio library picks its drivers once per process, so the silent run is a
-// fresh process of its own with no driver that opens anything.
+// and every sound and music piece after it is skipped without a word; the
+// sound libraries below say nothing of their own. The audio library picks its
+// drivers once per process, so each silent run is a fresh process of its own.
 #include "Jentra/JTAudio.h"
 #include "Jentra/JTMusic.h"
 #include "tests/jentra/test_audio_fixtures.h"
@@ -14,16 +14,21 @@
 #include <optional>
 #include <string>
 
+#include <sys/wait.h>
+
 using namespace audio_fixtures;
 
 namespace {
 
-// Sets an environment variable for the life of the object.
+// Sets an environment variable (null: removes it) for the life of the object.
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) saved_ = old;
-        setenv(name, value, 1);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
         if (saved_)
@@ -80,6 +85,16 @@ private:
     std::_Exit(loaded);
 }
 
+constexpr int kADeviceOpened = 3;
+
+// The sound start as the game makes it, on whatever the machine has.
+[[noreturn]] void StartSoundOnTheMachine() {
+    JTGetSoundOptions().sound = true;
+    const bool opened = JTAudio().HasDevice();
+    std::fflush(stderr);
+    std::_Exit(opened ? kADeviceOpened : 0);
+}
+
 } // namespace
 
 TEST(AudioNoDevice, SaysSoOnceAndSkipsEverySoundAndPieceSilently) {
@@ -87,4 +102,24 @@ TEST(AudioNoDevice, SaysSoOnceAndSkipsEverySoundAndPieceSilently) {
     const ScopedEnv noDriver("ALSOFT_DRIVERS", "none");
     EXPECT_EXIT(PlayEverythingWithoutADevice(), testing::ExitedWithCode(0),
                 testing::Eq("Jentra: no sound: no sound output device could be opened\n"));
+}
+
+TEST(AudioNoDevice, OnAMachineWithoutSoundOutputTheGamesLineIsTheOnlyOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The system's own driver, as a user's start finds it, with the audio
+    // library's log left at its default.
+    const ScopedEnv systemDriver("ALSOFT_DRIVERS", "alsa");
+    const ScopedEnv defaultLog("ALSOFT_LOGLEVEL", nullptr);
+    bool opened = false;
+    // The exit status is looked at before the words: where a device opens
+    // there is nothing to say, and nothing to check here.
+    auto ended = [&opened](int status) {
+        opened = WIFEXITED(status) && WEXITSTATUS(status) == kADeviceOpened;
+        return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || opened);
+    };
+    EXPECT_EXIT(StartSoundOnTheMachine(), ended, testing::Truly([&opened](const std::string& said) {
+                    return opened ||
+                           said == "Jentra: no sound: no sound output device could be opened\n";
+                }));
+    if (opened) GTEST_SKIP() << "a sound output device opened on this machine";
 }
