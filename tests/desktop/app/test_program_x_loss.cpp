@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
-#include <utility>
 
 using namespace app_test;
 using platform_test::Child;
@@ -27,8 +26,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// GLX's request that makes a context, by its minor opcode.
+// GLX's requests that make and free a context, by their minor opcodes.
 constexpr int kGlxCreateContextAttribs = 34;
+constexpr int kGlxDestroyContext = 4;
 // The software rasteriser shows each frame by shared-memory picture.
 constexpr int kShmPutImage = 3;
 // The error of a drawable the server no longer has.
@@ -189,17 +189,18 @@ TEST_F(LvXServerLoss, ADesktopEndsAsALogOutWhenTheServerGoesAsItIsUncovered) {
             WaitFor(std::chrono::seconds(60),
                     [&] { return LitPixels(x_, host, kWidth, kHeight) > kWidth * kHeight / 2; }))
             << "it never drew: " << program.Stderr();
-        // An application over all of it: it pauses, and presents no frame.
+        // An application over all of it: it pauses, which it does by
+        // letting go of its display, GL context and all. (A while without
+        // frames tells nothing: at idle priority on a busy machine the
+        // desktop may simply not have had the processor.)
+        const int released = cut_->Seen(glx_, kGlxDestroyContext);
         const ::Window cover =
             XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, kWidth, kHeight, 0, 0, 0xFFFFFF);
         XMapWindow(x_, cover);
         XSync(x_, False);
-        int frames = cut_->Seen(shm_, kShmPutImage);
-        ASSERT_TRUE(WaitFor(std::chrono::seconds(30), [&] {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            const int now = cut_->Seen(shm_, kShmPutImage);
-            return std::exchange(frames, now) == now;
-        })) << "it never paused";
+        ASSERT_TRUE(WaitFor(std::chrono::seconds(60),
+                            [&] { return cut_->Seen(glx_, kGlxDestroyContext) > released; }))
+            << "it never paused: " << program.Stderr();
         // The application closes; the server goes with the desktop's first
         // GL request after it.
         if (errorCode < 0) {
