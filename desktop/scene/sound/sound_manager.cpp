@@ -110,7 +110,12 @@ bool SoundManager::ValidIndex(int32_t index) const {
 }
 
 void SoundManager::NoteMissing(std::string_view path, std::string_view context) {
-    failedFiles.emplace_back(path);
+    // A file that fails is tried again at each play; it is listed once, so
+    // a long session does not grow the list.
+    const bool listed = std::any_of(failedFiles.begin(), failedFiles.end(), [&](const auto& file) {
+        return platform::EqualsIgnoreCase(file, path);
+    });
+    if (!listed) failedFiles.emplace_back(path);
     if (ModelLibrary* library = GetModelLibrary())
         library->AddMissingFile(kMissingSound, path, context);
 }

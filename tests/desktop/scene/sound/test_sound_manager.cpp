@@ -56,6 +56,10 @@ TEST_F(LvSound, NamesRegisterOnceInAnyCaseAndWavIsReadAsMp3) {
     EXPECT_EQ(manager.RegisterSound("nothere.wav", 0, "test"), -1);
     EXPECT_EQ(manager.FailedFiles().back(), "sounds\\nothere.mp3");
     EXPECT_EQ(manager.SlotCount(), 2) << "a failed load takes no slot";
+    const size_t listed = manager.FailedFiles().size();
+    EXPECT_EQ(manager.RegisterSound("NOTHERE.wav", 0, "test"), -1);
+    EXPECT_EQ(manager.FailedFiles().size(), listed)
+        << "a file is listed once, however often it fails";
 }
 
 TEST_F(LvSound, Mp3At44kHzIsHalvedTo22kHz) {
