@@ -63,6 +63,10 @@ bool ReadFrame(std::span<const uint8_t> segment, uint8_t marker, Frame& frame, J
         frame.maxH = std::max(frame.maxH, component.h);
         frame.maxV = std::max(frame.maxV, component.v);
     }
+    for (int c = 0; c < count; ++c)
+        work.blocks +=
+            JpegComponentBlocks(uint64_t(work.width), uint64_t(work.height), frame.components[c].h,
+                                frame.components[c].v, frame.maxH, frame.maxV);
     return true;
 }
 
@@ -151,20 +155,29 @@ JpegWork MeasureJpegWork(std::span<const uint8_t> bytes) {
 }
 
 bool JpegWorkAllowed(const JpegWork& work, bool partial, std::string* error) {
-    const std::string picture = "the JPEG picture is " + SizeText(work.width, work.height) +
-                                " pixels in " + std::to_string(work.scans) +
-                                (work.scans == 1 ? " scan" : " scans") +
-                                (partial ? " or more" : "");
-    if (work.scans > kMaxJpegScans)
-        return ImageFail(error, picture + ", more than the " + std::to_string(kMaxJpegScans) +
-                                    " a picture may have");
     const uint64_t most = work.arithmetic ? kMaxArithmeticJpegSteps : kMaxJpegSteps;
-    if (work.steps <= most) return true;
-    const char* kind = work.arithmetic ? "an arithmetic-coded picture" : "a picture";
-    return ImageFail(error, picture + (work.arithmetic ? ", arithmetic-coded," : ",") +
-                                " whose decoding would take " + std::to_string(work.steps) +
-                                " steps" + (partial ? " or more" : "") + ", more than the " +
-                                std::to_string(most) + " " + kind + " may take");
+    const bool tooManyScans = work.scans > kMaxJpegScans;
+    if (!tooManyScans && work.steps <= most) return true;
+    // The steps are the bound's own measure; the one who made the picture
+    // is told what to do about it. Their remedy is the usual coding, in one
+    // scan, which costs the fewest steps a picture of those blocks can.
+    std::string picture =
+        work.arithmetic ? "the JPEG picture in arithmetic coding is " : "the JPEG picture is ";
+    picture += SizeText(work.width, work.height) + " pixels";
+    if (work.scans > 1 || partial)
+        picture += " in " + std::to_string(work.scans) + (work.scans == 1 ? " scan" : " scans") +
+                   (partial ? " or more" : "");
+    const bool ordinaryTooCostly = work.blocks > kMaxJpegSteps / JpegScanSteps(1, false, 0, 63);
+    const std::string remedy =
+        ordinaryTooCostly ? " (saved again as an ordinary JPEG of fewer pixels, it is read)"
+                          : " (saved again as an ordinary JPEG, it is read)";
+    if (tooManyScans)
+        return ImageFail(error, picture + ", more than the " + std::to_string(kMaxJpegScans) +
+                                    " a picture may have" + remedy);
+    return ImageFail(error, picture +
+                                ": it would take longer to decode than the few seconds a picture "
+                                "may take" +
+                                remedy);
 }
 
 } // namespace platform::image

@@ -46,6 +46,10 @@ struct JpegWork {
     bool arithmetic = false;
     uint64_t scans = 0;
     uint64_t steps = 0;
+    // Every component's blocks, as the frame header gives them; 0 when not
+    // known. An ordinary JPEG of the picture (one Huffman-coded scan) would
+    // take this many blocks' sequential steps.
+    uint64_t blocks = 0;
 };
 
 // Walks the markers of the file (skipping the coded data of each scan as
@@ -54,9 +58,12 @@ struct JpegWork {
 // then see more scans than counted here, and it counts them itself.
 JpegWork MeasureJpegWork(std::span<const uint8_t> bytes);
 
-// Whether that work is within the bounds; false with the reason, which
-// says "or more" when `partial` (the decoder's count of the scans it has
-// met so far).
+// Whether that work is within the bounds; false with the reason, in a
+// picture maker's words: the picture's size and scans, that decoding it
+// would take too long, and that saved again as an ordinary JPEG (of fewer
+// pixels, where an ordinary one of its size would take too long too) it is
+// read. The reason says "or more" when `partial` (the decoder's count of
+// the scans it has met so far).
 bool JpegWorkAllowed(const JpegWork& work, bool partial, std::string* error);
 
 } // namespace platform::image

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace jentra::textures;
@@ -39,11 +40,12 @@ protected:
         EXPECT_EQ(textures.Load(name) != nullptr, loads);
         return testing::internal::GetCapturedStderr();
     }
-    // The grass is refused in these words, remembered, and at the next
-    // start refused from the marker in the same words.
+    // The grass is refused in these words on one line, remembered, and at
+    // the next start refused from the marker in the same words.
     void ExpectGrassRefusedAndRemembered(const std::string& words) {
         const std::string first = Start(kGrass, false);
         EXPECT_NE(first.find(words), std::string::npos) << first;
+        EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
         EXPECT_NE(first.find("remembered in Chess\\Park\\~grass_DXT1.refused"), std::string::npos)
             << first;
         const std::string second = Start(kGrass, false);
@@ -61,9 +63,13 @@ TEST_F(TexturePicturesTest, AJpegOfManyScansIsRefusedAtOnceAndRemembered) {
         SCOPED_TRACE(arithmetic ? "arithmetic" : "Huffman");
         WriteBytes("Chess/Park/grass.jpg",
                    test_support::ManyScanJpeg(11584, 11584, arithmetic ? 100 : 300, arithmetic));
-        const std::string words = std::string("the JPEG picture is 11584 x 11584 pixels in ") +
-                                  (arithmetic ? "100 scans, arithmetic-coded," : "300 scans,") +
-                                  " whose decoding would take ";
+        // Said in a picture maker's words, with the remedy, on one line.
+        const std::string words =
+            std::string("Chess/Park/grass.jpg: the JPEG picture ") +
+            (arithmetic ? "in arithmetic coding is 11584 x 11584 pixels in 100 scans"
+                        : "is 11584 x 11584 pixels in 300 scans") +
+            ": it would take longer to decode than the few seconds a picture may take (saved "
+            "again as an ordinary JPEG, it is read)";
         ExpectGrassRefusedAndRemembered(words);
     }
     // A progressive picture of usual scans in its place is read.

@@ -18,12 +18,14 @@ TEST(JpegWork, EachScanCostsItsBandAndSixteenStepsABlock) {
     const JpegWork work = MeasureJpegWork(ManyScanJpeg(64, 64, 10, true));
     EXPECT_EQ(work.scans, 10u);
     EXPECT_EQ(work.steps, 64u * (17 + 21 + 74 + 79 + 17 + 79 + 4 * 79));
+    EXPECT_EQ(work.blocks, 64u);
     EXPECT_TRUE(work.arithmetic);
     // A baseline picture is one scan of all 64 coefficients: a colour
     // 4:2:0 one of 32 x 16 has 8 luma blocks and 2 of each chroma.
     const JpegWork baseline = MeasureJpegWork(test_support::HuffmanFlatJpeg(32, 16));
     EXPECT_EQ(baseline.scans, 1u);
     EXPECT_EQ(baseline.steps, 12u * 80);
+    EXPECT_EQ(baseline.blocks, 12u);
     EXPECT_FALSE(baseline.arithmetic);
 }
 
@@ -36,13 +38,11 @@ TEST(JpegWork, AFileOfManyScansIsRefusedBeforeItIsDecoded) {
         Image image;
         std::string error;
         EXPECT_FALSE(DecodeJpeg(file, image, &error));
-        const uint64_t steps = uint64_t(1448) * 1448 * (17 + 21 + 74 + 79 + 17 + 95 * 79);
-        EXPECT_EQ(error, "the JPEG picture is 11584 x 11584 pixels in 100 scans" +
-                             std::string(arithmetic ? ", arithmetic-coded," : ",") +
-                             " whose decoding would take " + std::to_string(steps) +
-                             " steps, more than the " +
-                             (arithmetic ? "16777216 an arithmetic-coded" : "536870912 a") +
-                             " picture may take");
+        EXPECT_EQ(error, std::string("the JPEG picture ") +
+                             (arithmetic ? "in arithmetic coding " : "") +
+                             "is 11584 x 11584 pixels in 100 scans: it would take longer to "
+                             "decode than the few seconds a picture may take (saved again as an "
+                             "ordinary JPEG, it is read)");
         EXPECT_TRUE(image.Empty());
     }
     // However small the picture, each scan is set up anew.
@@ -51,7 +51,19 @@ TEST(JpegWork, AFileOfManyScansIsRefusedBeforeItIsDecoded) {
     EXPECT_TRUE(DecodeJpeg(ManyScanJpeg(8, 8, 1000, false), image, &error)) << error;
     EXPECT_FALSE(DecodeJpeg(ManyScanJpeg(8, 8, 1001, false), image, &error));
     EXPECT_EQ(error, "the JPEG picture is 8 x 8 pixels in 1001 scans, more than the 1000 a "
-                     "picture may have");
+                     "picture may have (saved again as an ordinary JPEG, it is read)");
+    // Where an ordinary JPEG of that size would take too long as well (a
+    // colour one of 16000 x 16000 pixels, none of them shared between its
+    // colours), the remedy says so.
+    JpegWork huge;
+    huge.width = huge.height = 16000;
+    huge.scans = 1;
+    huge.blocks = 3 * JpegComponentBlocks(16000, 16000, 1, 1, 1, 1);
+    huge.steps = JpegScanSteps(huge.blocks, false, 0, 63);
+    EXPECT_FALSE(JpegWorkAllowed(huge, false, &error));
+    EXPECT_EQ(error, "the JPEG picture is 16000 x 16000 pixels: it would take longer to decode "
+                     "than the few seconds a picture may take (saved again as an ordinary JPEG "
+                     "of fewer pixels, it is read)");
 }
 
 TEST(JpegWork, TheDecoderCountsTheScansOfAFileWhoseMarkersCannotBeFollowed) {
@@ -67,11 +79,9 @@ TEST(JpegWork, TheDecoderCountsTheScansOfAFileWhoseMarkersCannotBeFollowed) {
     Image image;
     std::string error;
     EXPECT_FALSE(DecodeJpeg(file, image, &error));
-    EXPECT_EQ(error, "the JPEG picture is 2048 x 2048 pixels in 6 scans or more, arithmetic-coded, "
-                     "whose decoding would take " +
-                         std::to_string(65536u * (17 + 21 + 74 + 79 + 17 + 79)) +
-                         " steps or more, more than the 16777216 an arithmetic-coded picture may "
-                         "take");
+    EXPECT_EQ(error, "the JPEG picture in arithmetic coding is 2048 x 2048 pixels in 6 scans or "
+                     "more: it would take longer to decode than the few seconds a picture may "
+                     "take (saved again as an ordinary JPEG, it is read)");
     // Within the bound the same stray byte costs nothing.
     file = ManyScanJpeg(512, 512, 6, true);
     file.insert(file.begin() + std::ptrdiff_t(test_support::FindJpegMarker(file, 0xCA) + 13), 0x00);
@@ -95,7 +105,7 @@ TEST(JpegWork, LargePicturesOfUsualScansAreRead) {
     ASSERT_TRUE(DecodeJpeg(test_support::ArithmeticFlatJpeg(2896), image, &error)) << error;
     EXPECT_EQ(image.width, 2896);
     EXPECT_FALSE(DecodeJpeg(test_support::ArithmeticFlatJpeg(4096), image, &error));
-    EXPECT_EQ(error, "the JPEG picture is 4096 x 4096 pixels in 1 scan, arithmetic-coded, whose "
-                     "decoding would take 31457280 steps, more than the 16777216 an "
-                     "arithmetic-coded picture may take");
+    EXPECT_EQ(error, "the JPEG picture in arithmetic coding is 4096 x 4096 pixels: it would take "
+                     "longer to decode than the few seconds a picture may take (saved again as "
+                     "an ordinary JPEG, it is read)");
 }
