@@ -70,6 +70,7 @@ bool JTTextureFrame::Load(JTDisplay* display, const char* name, bool mips, bool)
     loaded.image = {};
     if (!texture) {
         // The picture was paid for in full before the device refused it.
+        // A shortage of memory is not remembered (RememberRefusal).
         if (jentra::textures::RememberRefusal(loaded.refusalName, name, loaded.source,
                                               limits.maxSide, error))
             error += "; remembered in " + loaded.refusalName;

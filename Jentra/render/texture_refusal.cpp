@@ -6,6 +6,7 @@
 #include "Jentra/render/texture_names.h"
 #include "Jentra/render/texture_source.h"
 #include "platform/binary_io.h"
+#include "platform/image/image_error.h"
 
 #include <cctype>
 #include <cstdint>
@@ -42,7 +43,7 @@ std::string RefusalName(const std::string& source, const char* formatName) {
 
 bool RememberRefusal(const std::string& refusal, const std::string& source,
                      const SourceStamp& stamp, int maxTextureSide, const std::string& reason) {
-    if (refusal.empty()) return false;
+    if (refusal.empty() || platform::image::IsOutOfMemoryError(reason)) return false;
     const std::string path = KeepingPath(refusal);
     if (path.empty()) return false;
     std::string text = Head(source, stamp, maxTextureSide);
@@ -61,9 +62,14 @@ bool RememberedRefusal(const std::string& refusal, const std::string& source,
     if (!platform::ReadWholeFile(path, text, nullptr, kMaxMarkerBytes)) return false;
     const std::string head = Head(source, stamp, maxTextureSide);
     if (text.compare(0, head.size(), head) != 0) return false;
-    reason = text.substr(head.size());
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
-        reason.pop_back();
+    std::string said = text.substr(head.size());
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r'))
+        said.pop_back();
+    if (platform::image::IsOutOfMemoryError(said)) {
+        ForgetRefusal(refusal);
+        return false;
+    }
+    reason = std::move(said);
     return true;
 }
 

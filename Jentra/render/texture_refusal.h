@@ -1,11 +1,13 @@
-// Pictures that could not become textures for want of memory, that the
-// device or the pixel bound would not take, or that are damaged or no
-// pictures at all, are remembered beside their source in a small text
-// file, so that later starts refuse them at once instead of paying for them
-// again. A marker holds for the very file it judged (its name, size and
-// modification time) on a device with the same largest texture side: any
-// other file under that name, whatever its date, or deleting the marker,
-// tries it again. Markers are kept only inside the data folder.
+// Pictures that the device or the pixel bound would not take, or that are
+// damaged or no pictures at all, are remembered beside their source in a
+// small text file, so that later starts refuse them at once instead of
+// paying for them again. A marker holds for the very file it judged (its
+// name, size and modification time) on a device with the same largest
+// texture side: any other file under that name, whatever its date, or
+// deleting the marker, tries it again. Markers are kept only inside the
+// data folder. A shortage of memory is never remembered: it belongs to the
+// start it happened in, not to the picture, which may well load at the
+// next one.
 #pragma once
 
 #include "Jentra/render/texture_keeping.h"
@@ -21,7 +23,9 @@ std::string RefusalName(const std::string& source, const char* formatName);
 
 // Writes the marker `refusal` (a name below "modules\") of `source`, the
 // file `stamp` identifies; false when it cannot be written or would lie
-// outside the data folder, which only means the next start tries again.
+// outside the data folder, which only means the next start tries again,
+// and when `reason` is a shortage of memory (image_error.h), which is not
+// written.
 bool RememberRefusal(const std::string& refusal, const std::string& source,
                      const SourceStamp& stamp, int maxTextureSide, const std::string& reason);
 
@@ -30,6 +34,8 @@ bool RememberRefusal(const std::string& refusal, const std::string& source,
 // written for another file (another size or modification time, or another
 // source: sources differing in their extension share a marker), for
 // another device, before markers named their file, or is not one of ours.
+// A marker whose reason is a shortage of memory (older builds wrote them)
+// holds for nothing and is deleted.
 bool RememberedRefusal(const std::string& refusal, const std::string& source,
                        const SourceStamp& stamp, int maxTextureSide, std::string& reason);
 

@@ -343,10 +343,10 @@ bool LoadFrameImage(const std::string& name, bool mips, LoadedFrame& out, std::s
         platform::image::ImageOutOfMemory(&reason, "the texture " + name);
     }
     out.image = TextureImage();
-    // A picture refused for what it holds is refused again, and memory that
-    // ran short once runs short again: the next load is spared the cost of
-    // learning it.
-    if ((judged || platform::image::IsOutOfMemoryError(reason)) && !out.refusalName.empty() &&
+    // A picture refused for what it holds is refused again: the next load
+    // is spared the cost of learning it. Memory that ran short belongs to
+    // this start, not to the picture (texture_refusal.h).
+    if (judged && !out.refusalName.empty() &&
         RememberRefusal(out.refusalName, name, out.source, limits.maxSide, reason))
         reason += "; remembered in " + out.refusalName;
     return Fail(error, std::move(reason));

@@ -78,11 +78,13 @@ struct LoadedFrame {
 // `limits` allow, is refused from its header, before the rest of its file
 // is read. Running out of memory at any step is a refusal like any other
 // ("not enough memory for ...", image_error.h). A refusal for what the
-// source holds (its size, damage, no picture) or for memory is remembered
-// beside the source, and while the source is the same file later loads
-// refuse the picture without reading it. Caches and refusals are kept only
-// for a source inside the data folder (texture_keeping.h); one elsewhere is
-// read, or refused, afresh at every load.
+// source holds (its size, damage, no picture) is remembered beside the
+// source, and while the source is the same file later loads refuse the
+// picture without reading it; a shortage of memory is not: it belongs to
+// the start it happened in, and the next load tries the picture again.
+// Caches and refusals are kept only for a source inside the data folder
+// (texture_keeping.h); one elsewhere is read, or refused, afresh at every
+// load.
 bool LoadFrameImage(const std::string& name, bool mips, LoadedFrame& out,
                     std::string* error = nullptr, const TextureLimits& limits = {});
 

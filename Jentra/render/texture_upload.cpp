@@ -82,9 +82,18 @@ MakeDeviceTexture(platform::render::Device& device, const TextureImage& image, s
     auto texture = device.CreateTexture(ready.width, ready.height, ready.mipCount, 0,
                                         ToD3DFormat(ready.format), D3DPOOL_MANAGED);
     if (!texture) {
-        Fail(error, "the device refused a " + std::to_string(ready.width) + " x " +
-                        std::to_string(ready.height) + " " +
-                        platform::image::FormatName(ready.format) + " texture");
+        const std::string what = "a " + std::to_string(ready.width) + " x " +
+                                 std::to_string(ready.height) + " " +
+                                 platform::image::FormatName(ready.format) + " texture";
+        // Texture memory the textures loaded before have taken is a
+        // shortage of this moment, as memory running out is.
+        uint64_t bytes = 0;
+        for (const Image& level : ready.levels)
+            bytes += level.pixels.size();
+        if (bytes > device.AvailableTextureMemory())
+            platform::image::ImageOutOfMemory(error, what + " on the device");
+        else
+            Fail(error, "the device refused " + what);
         return nullptr;
     }
     for (int m = 0; m < ready.mipCount; ++m)

@@ -1,7 +1,8 @@
 // Pictures too large for the device or for the memory there is: refused
 // from their headers before their bodies are read, refused cleanly when
-// memory runs short at any step of the loader, told once, and such a
-// refusal remembered so that the next start does not pay for it again.
+// memory runs short at any step of the loader, told once, and a refusal
+// for what the picture holds remembered so that the next start does not
+// pay for it again; a shortage is not held against the picture.
 #include "Jentra/JTTexture.h"
 #include "Jentra/render/texture_refusal.h"
 #include "Jentra/render/texture_source.h"
@@ -325,58 +326,78 @@ TEST_F(TextureLimitsTest, AMarkerNamesTheFileItJudgedAndHoldsForNoOther) {
         << error;
 }
 
-TEST_F(TextureLimitsTest, AShortageOfMemoryIsRefusedCleanlyAndRememberedAcrossStarts) {
+TEST_F(TextureLimitsTest, AShortageOfMemoryIsSaidAtItsStartAndNotHeldAgainstThePicture) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than a limit leaves";
     fs::create_directories(modules / "Chess" / "Park");
-    const fs::path grass = modules / "Chess" / "Park" / "grass.jpg";
     WriteBytes("Chess/Park/grass.jpg", HuffmanFlatJpeg(4096, 4096));
     const char* name = "Chess\\Park\\grass.jpg";
     const fs::path marker = modules / "Chess" / "Park" / "~grass_DXT1.refused";
+    const fs::path cache = modules / "Chess" / "Park" / "~grass_DXT1.dds";
 
-    // First start: 64 MiB of pixels do not fit in 40; the game's path
-    // refuses the picture and goes on. (A picture of less than 64 MiB could
-    // fit in a heap that the process's threads have reserved already.)
-    EXPECT_EQ(
-        InLimitedChild(uint64_t(40) << 20, [&] { return manager->Load(name) == nullptr ? 0 : 1; }),
-        0);
-    ASSERT_TRUE(fs::exists(marker));
-    std::string text;
-    ASSERT_TRUE(platform::ReadWholeFile(marker, text));
-    EXPECT_NE(text.find("not enough memory for the JPEG picture"), std::string::npos) << text;
-    EXPECT_FALSE(fs::exists(modules / "Chess" / "Park" / "~grass_DXT1.dds"));
-
-    // Second start: refused at once from the marker, with its reason; so
-    // little room is left that reading the picture would fail another way.
-    const int second = InLimitedChild(uint64_t(16) << 20, [&] {
-        LoadedFrame frame;
-        std::string error;
-        if (LoadFrameImage(name, true, frame, &error, {})) return 1;
-        if (error.rfind("refused at an earlier load: not enough memory", 0) != 0) return 2;
-        return manager->Load(name) == nullptr ? 0 : 3;
+    // A start with little memory: 64 MiB of pixels do not fit in 40. (A
+    // picture of less than 64 MiB could fit in a heap that the process's
+    // threads have reserved already.) The game's path refuses the picture,
+    // says so once, and goes on.
+    const int first = InLimitedChild(uint64_t(40) << 20, [&] {
+        testing::internal::CaptureStderr();
+        const bool loaded = manager->Load(name) != nullptr || manager->Load(name) != nullptr;
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (loaded) return 1;
+        if (Count(said, "\n") != 1 ||
+            said.rfind("Jentra: texture Chess\\Park\\grass.jpg: not enough memory for the JPEG "
+                       "picture (",
+                       0) != 0)
+            return 2;
+        return said.find("remembered") == std::string::npos ? 0 : 3;
     });
-    EXPECT_EQ(second, 0);
-    std::string reason;
-    SourceStamp stamp;
-    ASSERT_TRUE(ReadStamp(TexturePath(name), stamp));
-    EXPECT_TRUE(RememberedRefusal(RefusalName(name, "DXT1"), name, stamp, 16384, reason));
-    EXPECT_FALSE(RememberedRefusal(RefusalName(name, "DXT1"), name, stamp, 8192, reason));
-
-    // A changed picture is tried again. With more room it decodes, and the
-    // steps after the decoder run short: the texture's levels.
-    WriteBytes("Chess/Park/grass.jpg", HuffmanFlatJpeg(4096, 4096));
-    fs::last_write_time(grass, fs::last_write_time(marker) + std::chrono::seconds(2));
-    const int third = InLimitedChild(uint64_t(100) << 20, [&] {
+    EXPECT_EQ(first, 0) << "1: loaded, 2: not said once as a shortage, 3: said as remembered";
+    // With more room it decodes, and the steps after the decoder run short:
+    // the texture's levels.
+    const int second = InLimitedChild(uint64_t(100) << 20, [&] {
         LoadedFrame frame;
         std::string error;
         if (LoadFrameImage(name, true, frame, &error, {})) return 1;
         return error.rfind("not enough memory for the texture Chess", 0) == 0 ? 0 : 2;
     });
-    EXPECT_EQ(third, 0);
-    ASSERT_TRUE(platform::ReadWholeFile(marker, text));
-    EXPECT_NE(text.find("not enough memory for the texture"), std::string::npos) << text;
+    EXPECT_EQ(second, 0);
+    EXPECT_FALSE(fs::exists(marker));
+
+    // The next start, with memory to spare, draws it.
+    JTTextureMan next(display);
+    EXPECT_NE(next.Load(name), nullptr);
+    EXPECT_TRUE(fs::exists(cache));
+
+    // A marker of a shortage, as earlier versions wrote them, holds for
+    // nothing and goes.
+    fs::remove(cache);
+    SourceStamp stamp;
+    ASSERT_TRUE(ReadStamp(TexturePath(name), stamp));
+    ASSERT_TRUE(platform::WriteWholeFile(
+        marker, "Jentra texture refused\nsource chess\\park\\grass.jpg\nfile " + StampText(stamp) +
+                    "\nlargest texture side " + std::to_string(Recorded().caps.MaxTextureWidth) +
+                    "\nnot enough memory for the JPEG picture (" + TexturePath(name) + ")\n"));
+    JTTextureMan after(display);
+    EXPECT_NE(after.Load(name), nullptr);
+    EXPECT_FALSE(fs::exists(marker));
 }
 
-TEST_F(TextureLimitsTest, TheDeviceStepRefusesAShortageToo) {
+TEST_F(TextureLimitsTest, TheDeviceStepSaysAShortageWithoutRememberingIt) {
+    // Texture memory that the textures loaded before have taken: the grass
+    // is refused at this start and drawn at the next.
+    WriteTga("grass.tga", Picture(64, 64, [](int, int) { return 0xFF30A050u; }));
+    platform::render::Device& device = *display->GetDevice();
+    device.SetTextureBudget(device.TextureMemoryUsed() + 1024);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(manager->Load("grass.tga"), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("grass.tga: not enough memory for a 64 x 64 DXT1 texture on the device\n"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(Markers(modules).empty());
+    device.SetTextureBudget(0);
+    JTTextureMan next(display);
+    EXPECT_NE(next.Load("grass.tga"), nullptr);
+
     if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than a limit leaves";
     // Levels in memory, with too little room left for the device's copy.
     platform::image::TextureImage levels;
