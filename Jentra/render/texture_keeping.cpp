@@ -5,9 +5,9 @@
 #include "Jentra/JTDataFolder.h"
 #include "Jentra/render/texture_source.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 
 namespace jentra::textures {
@@ -38,19 +38,28 @@ std::string StampText(const SourceStamp& stamp) {
            nanoseconds;
 }
 
-bool HasTimeOf(const std::string& path, const SourceStamp& stamp) {
-    struct stat st;
-    return StatOf(path, st) && int64_t(st.st_mtim.tv_sec) == stamp.seconds &&
-           int64_t(st.st_mtim.tv_nsec) == stamp.nanoseconds;
-}
-
-bool SetTimeOf(const std::string& path, const SourceStamp& stamp) {
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT; // the access time stays
-    times[1].tv_sec = time_t(stamp.seconds);
-    times[1].tv_nsec = long(stamp.nanoseconds);
-    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+platform::image::DdsReserved CacheRecord(const std::string& source, const SourceStamp& stamp) {
+    // FNV-1a: names differ in a few letters, and the record has room for
+    // 64 bits of them. A name is looked up in any letter case and with
+    // either slash.
+    uint64_t digest = 0xCBF29CE484222325u;
+    for (char c : source) {
+        digest ^= c == '/' ? uint8_t('\\') : uint8_t(std::tolower(uint8_t(c)));
+        digest *= 0x100000001B3u;
+    }
+    const auto low = [](uint64_t v) { return uint32_t(v); };
+    const auto high = [](uint64_t v) { return uint32_t(v >> 32); };
+    const uint64_t seconds = uint64_t(stamp.seconds);
+    platform::image::DdsReserved record{};
+    record[0] = platform::image::MakeFourCC('J', 'T', 's', 'r');
+    record[1] = low(digest);
+    record[2] = high(digest);
+    record[3] = low(stamp.size);
+    record[4] = high(stamp.size);
+    record[5] = low(seconds);
+    record[6] = high(seconds);
+    record[7] = uint32_t(stamp.nanoseconds);
+    return record;
 }
 
 bool InsideDataFolder(const std::string& path) {

@@ -5,6 +5,8 @@
 // same name, whatever its date, must be tried afresh.
 #pragma once
 
+#include "platform/image/dds.h"
+
 #include <cstdint>
 #include <string>
 
@@ -25,14 +27,16 @@ bool ReadStamp(const std::string& path, SourceStamp& out);
 // The stamp as text: "size 7208 time 1765567878.514577565".
 std::string StampText(const SourceStamp& stamp);
 
-// Whether the file at `path` bears exactly the modification time of
-// `stamp`: a cached conversion is given its source's time when it is
-// written (its bytes stay a plain DDS file), so it holds for that source
-// only.
-bool HasTimeOf(const std::string& path, const SourceStamp& stamp);
-
-// Gives the file at `path` the modification time of `stamp`.
-bool SetTimeOf(const std::string& path, const SourceStamp& stamp);
+// What a cached conversion records of the file it was made from: a mark of
+// our own, a digest of the source's name in lower case with backslashes
+// (sources differing in their extension share a cache), its size and its
+// modification time to the nanosecond.
+// It is kept in the DDS description's reserved words, which DDS readers
+// pass over: the cache stays a plain DDS file, and the record is written in
+// the same write as the pixels. A cache holds for its source while the
+// words it bears equal these; one written before caches recorded their
+// source bears zeros there, and is made again once.
+platform::image::DdsReserved CacheRecord(const std::string& source, const SourceStamp& stamp);
 
 // Whether `path`, every symbolic link on it followed, lies inside the data
 // folder (JTDataFolder.h): a picture elsewhere (an absolute name, a link

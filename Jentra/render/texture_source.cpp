@@ -118,12 +118,18 @@ bool ReadSource(const std::string& path, const TextureLimits& limits, bool ddsOn
     return read == platform::image::PictureFileRead::Read;
 }
 
-// A DDS file's levels for one frame (the cached conversion).
-bool LoadDdsFile(const std::string& path, bool mips, const TextureLimits& limits, TextureImage& out,
-                 std::string& error) {
+// The levels for one frame of a cached conversion, when it bears `record`
+// (texture_keeping.h): the very bytes decoded are the ones judged.
+bool LoadCache(const std::string& path, const platform::image::DdsReserved& record, bool mips,
+               const TextureLimits& limits, TextureImage& out, std::string& error) {
     std::vector<uint8_t> bytes;
     platform::image::PictureHeader header;
     if (!ReadSource(path, limits, true, bytes, header, error, nullptr)) return false;
+    platform::image::DdsHeader description;
+    if (platform::image::ReadDdsHeader(bytes, description) !=
+            platform::image::DdsHeaderStatus::Ok ||
+        description.reserved != record)
+        return Fail(&error, path + " was made from another file");
     TextureImage file;
     if (!platform::image::DecodeDds(bytes, file, &error)) return FailFile(path, error);
     bytes = {};
@@ -252,10 +258,12 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
 
     const std::string cacheName = CacheName(name, platform::image::FormatName(rules.format));
     const std::string cachePath = TexturePath(cacheName);
-    // A damaged cache is rebuilt from the source rather than trusted.
+    // The cache records the file it was made from; a damaged one, or one of
+    // another file, is rebuilt from the source rather than trusted.
+    const platform::image::DdsReserved record = CacheRecord(name, out.source);
     std::string ignored;
-    if (keep && Readable(sourcePath) && Readable(cachePath) && HasTimeOf(cachePath, out.source) &&
-        LoadDdsFile(cachePath, mips, limits, out.image, ignored)) {
+    if (keep && Readable(sourcePath) && Readable(cachePath) &&
+        LoadCache(cachePath, record, mips, limits, out.image, ignored)) {
         out.fromCache = true;
         return true;
     }
@@ -263,17 +271,10 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
     if (!ConvertSource(name, rules, mips, limits, out.image, error, out.note, judged)) return false;
     if (!keep) return true;
     ForgetRefusal(out.refusalName); // one the picture has outgrown
-    // A cache that cannot be written is tried again at the next load. It
-    // bears its source's modification time: that is what ties it to the
-    // file it was made from.
+    // A cache that cannot be written is tried again at the next load.
     const std::string writePath = KeepingPath(cacheName);
-    if (writePath.empty() || !platform::image::WriteDdsFile(writePath, out.image, nullptr))
-        return true;
-    out.cacheWritten = SetTimeOf(writePath, out.source);
-    if (!out.cacheWritten) {
-        std::error_code ec;
-        fs::remove(writePath, ec); // it would never be read
-    }
+    out.cacheWritten =
+        !writePath.empty() && platform::image::WriteDdsFile(writePath, out.image, nullptr, record);
     return true;
 }
 

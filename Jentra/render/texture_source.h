@@ -63,9 +63,10 @@ struct LoadedFrame {
 };
 
 // Loads one frame: a DDS as it is; otherwise the cached conversion while it
-// bears the source's modification time (it is given it when written), else
-// the source converted (and cached). Where the name gives the texture no
-// alpha, the picture is made opaque first, whatever alpha its file holds.
+// records the very file it was made from (CacheRecord: the source's name,
+// size and modification time), else the source converted (and cached).
+// Where the name gives the texture no alpha, the picture is made opaque
+// first, whatever alpha its file holds.
 // The reader is chosen by the file's first bytes (JPEG, PNG, BMP, DDS,
 // else Targa), whatever the name; a file that is none of them is refused
 // as no picture. A name of a DDS that holds another kind of picture loads

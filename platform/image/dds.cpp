@@ -159,7 +159,8 @@ DdsHeaderStatus ReadDdsHeader(std::span<const uint8_t> bytes, DdsHeader& out) {
     in.ReadU32(h.pitch);
     in.ReadU32(h.depth);
     in.ReadU32(h.mipCount);
-    in.Skip(44);
+    for (uint32_t& word : h.reserved)
+        in.ReadU32(word);
     in.ReadU32(pfSize);
     in.ReadU32(h.pixelFormat.flags);
     in.ReadU32(h.pixelFormat.fourCC);
@@ -287,7 +288,8 @@ bool DecodeDds(std::span<const uint8_t> bytes, TextureImage& out, std::string* e
     }
 }
 
-bool EncodeDds(const TextureImage& texture, std::vector<uint8_t>& out, std::string* error) {
+bool EncodeDds(const TextureImage& texture, std::vector<uint8_t>& out, std::string* error,
+               const DdsReserved& reserved) {
     FilePixelFormat pf;
     if (IsCompressed(texture.format)) {
         pf.flags = kPfFourCC;
@@ -325,8 +327,8 @@ bool EncodeDds(const TextureImage& texture, std::vector<uint8_t>& out, std::stri
     w.WriteU32(0); // pitch
     w.WriteU32(0); // depth
     w.WriteU32(uint32_t(texture.mipCount));
-    for (int i = 0; i < 11; ++i)
-        w.WriteU32(0);
+    for (uint32_t word : reserved)
+        w.WriteU32(word);
     w.WriteU32(32);
     w.WriteU32(pf.flags);
     w.WriteU32(pf.fourCC);
@@ -346,9 +348,9 @@ bool EncodeDds(const TextureImage& texture, std::vector<uint8_t>& out, std::stri
 }
 
 bool WriteDdsFile(const std::filesystem::path& path, const TextureImage& texture,
-                  std::string* error) {
+                  std::string* error, const DdsReserved& reserved) {
     std::vector<uint8_t> bytes;
-    return EncodeDds(texture, bytes, error) && WriteWholeFile(path, bytes, error);
+    return EncodeDds(texture, bytes, error, reserved) && WriteWholeFile(path, bytes, error);
 }
 
 TextureImage SingleLevelTexture(Image image) {

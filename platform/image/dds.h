@@ -6,6 +6,7 @@
 
 #include "platform/image/image.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -26,9 +27,16 @@ constexpr uint32_t kDdsPixelBumpDuDv = 0x80000;
 // The second caps word's mark of a cube map.
 constexpr uint32_t kDdsCaps2CubeMap = 0x200;
 
-// The fields of the 124-byte surface description that readers use.
+// The description's eleven reserved words, after the mip count: readers
+// pass over them, and a writer may keep a record of its own there.
+constexpr size_t kDdsReservedWords = 11;
+using DdsReserved = std::array<uint32_t, kDdsReservedWords>;
+
+// The fields of the 124-byte surface description that readers use, and
+// the reserved words.
 struct DdsHeader {
     uint32_t flags = 0, height = 0, width = 0, pitch = 0, depth = 0, mipCount = 0;
+    DdsReserved reserved{};
     struct {
         uint32_t flags = 0, fourCC = 0, bits = 0, red = 0, green = 0, blue = 0, alpha = 0;
     } pixelFormat;
@@ -62,16 +70,17 @@ PixelFormat DdsUncompressedFormat(const DdsHeader& header);
 bool DecodeDds(std::span<const uint8_t> bytes, TextureImage& out, std::string* error = nullptr);
 
 // "DDS ", then the 124-byte description: size 124, flags 0x1007, height,
-// width, pitch 0, depth 0, mip count, reserved zero, pixel format (size 32,
-// flags, four-character code, bit count, red, green, blue and alpha masks),
-// caps 0x1800 (a cube map adds 0x8 and the six face bits 0xFE00 in caps 2),
-// zero; then every level's bytes (face by face for a cube). Only the formats
-// of PixelFormat can be written; V8U8 is described as bump offsets (flag
-// 0x80000, 16 bits, du mask 0xFF, dv mask 0xFF00, luminance mask 0).
-bool EncodeDds(const TextureImage& texture, std::vector<uint8_t>& out,
-               std::string* error = nullptr);
+// width, pitch 0, depth 0, mip count, the reserved words (`reserved`, zero
+// unless given), pixel format (size 32, flags, four-character code, bit
+// count, red, green, blue and alpha masks), caps 0x1800 (a cube map adds
+// 0x8 and the six face bits 0xFE00 in caps 2), zero; then every level's
+// bytes (face by face for a cube). Only the formats of PixelFormat can be
+// written; V8U8 is described as bump offsets (flag 0x80000, 16 bits, du
+// mask 0xFF, dv mask 0xFF00, luminance mask 0).
+bool EncodeDds(const TextureImage& texture, std::vector<uint8_t>& out, std::string* error = nullptr,
+               const DdsReserved& reserved = {});
 bool WriteDdsFile(const std::filesystem::path& path, const TextureImage& texture,
-                  std::string* error = nullptr);
+                  std::string* error = nullptr, const DdsReserved& reserved = {});
 
 // A single picture as a one-level, one-face texture.
 TextureImage SingleLevelTexture(Image image);

@@ -13,6 +13,8 @@
 #include "platform/image/tga.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 using namespace render_test;
@@ -318,4 +320,59 @@ TEST_F(TextureManagerTest, ClearPixelsKeepTheirColourWhereTheNameGivesNoAlpha) {
         EXPECT_EQ(opaque[3], 255);
         EXPECT_NEAR(opaque[2], 0x80, 8);
     }
+}
+
+TEST_F(TextureManagerTest, ACachedConversionIsDrawnOnlyForThePictureItWasMadeFrom) {
+    fs::create_directories(modules / "Chess" / "Park");
+    const fs::path park = modules / "Chess" / "Park", grass = park / "grass.jpg";
+    // One start of the game asking for a texture: whether its top left
+    // pixel has `colour` (red, green, blue), as near as DXT1 keeps it.
+    const auto drawnAs = [&](const char* name, uint32_t colour) {
+        JTTextureMan textures(display);
+        const platform::image::Image top = TopLevel(textures.Load(name));
+        if (top.pixels.size() < 4) return testing::AssertionFailure() << name << " not loaded";
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(top.pixels[size_t(c)]) - int(colour >> (8 * c) & 0xFF)) > 12)
+                return testing::AssertionFailure()
+                       << name << " is drawn as " << int(top.pixels[2]) << ", "
+                       << int(top.pixels[1]) << ", " << int(top.pixels[0]);
+        return testing::AssertionSuccess();
+    };
+    const auto flat = [](uint32_t colour, int side) {
+        return Picture(side, side, [colour](int, int) { return colour; });
+    };
+    WriteJpeg("Chess/Park/grass.jpg", flat(0xFF30A050u, 16));
+    EXPECT_TRUE(drawnAs("Chess\\Park\\grass.jpg", 0x30A050u));
+    ASSERT_TRUE(fs::exists(park / "~grass_DXT1.dds"));
+
+    // Another picture, of another size, given the first one's time (`touch
+    // -r`): drawn as it is, at this start and the next.
+    const auto time = fs::last_write_time(grass);
+    const uintmax_t size = fs::file_size(grass);
+    WriteJpeg("Chess/Park/grass.jpg", flat(0xFFC02010u, 32));
+    ASSERT_NE(fs::file_size(grass), size);
+    fs::last_write_time(grass, time);
+    EXPECT_TRUE(drawnAs("Chess\\Park\\grass.jpg", 0xC02010u));
+    EXPECT_TRUE(drawnAs("Chess\\Park\\grass.jpg", 0xC02010u));
+
+    // One picture after another dated 1980-01-01, as archives with fixed
+    // dates leave them.
+    const auto y1980 =
+        fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(315532800));
+    for (const auto& [colour, side] : {std::pair(0x2040C0u, 8), std::pair(0xE0C020u, 64)}) {
+        WriteJpeg("Chess/Park/grass.jpg", flat(0xFF000000u | colour, side));
+        fs::last_write_time(grass, y1980);
+        EXPECT_TRUE(drawnAs("Chess\\Park\\grass.jpg", colour));
+    }
+
+    // Two pictures of the same size and time whose names share the cache
+    // (Targas, one named as a JPEG): each is drawn as it is.
+    WriteTga("Chess/Park/grass.jpg", flat(0xFF30A050u, 16));
+    WriteTga("Chess/Park/grass.tga", flat(0xFFC02010u, 16));
+    ASSERT_EQ(fs::file_size(grass), fs::file_size(park / "grass.tga"));
+    fs::last_write_time(grass, y1980);
+    fs::last_write_time(park / "grass.tga", y1980);
+    EXPECT_TRUE(drawnAs("Chess\\Park\\grass.jpg", 0x30A050u));
+    EXPECT_TRUE(drawnAs("Chess\\Park\\grass.tga", 0xC02010u));
+    EXPECT_TRUE(drawnAs("Chess\\Park\\grass.jpg", 0x30A050u));
 }

@@ -117,10 +117,8 @@ TEST_F(TextureSourceTest, JpegWithCompanionBecomesDxt5AndIsCached) {
     EXPECT_EQ(U32At(cache, 84), platform::image::MakeFourCC('D', 'X', 'T', '5'));
     EXPECT_EQ(U32At(cache, 108), 0x1800u);
 
-    // The cache bears its source's modification time, and the next load
-    // reads only the cache.
+    // The next load reads only the cache.
     const auto sourceTime = fs::last_write_time(modules / "rock.jpg");
-    EXPECT_EQ(fs::last_write_time(modules / "~rock_DXT5.dds"), sourceTime);
     LoadedFrame again;
     ASSERT_TRUE(LoadFrameImage("rock.jpg", true, again, &error)) << error;
     EXPECT_TRUE(again.fromCache);
@@ -140,9 +138,13 @@ TEST_F(TextureSourceTest, JpegWithCompanionBecomesDxt5AndIsCached) {
     };
     EXPECT_GT(replace(0xFF00FF00u, sourceTime - std::chrono::hours(24)).pixels[1], 240);
     EXPECT_GT(replace(0xFFFF0000u, sourceTime + std::chrono::seconds(5)).pixels[2], 240);
-    // A cache left newer than its source, as an earlier version left them,
-    // is not known to be of this file: it is made again, once.
-    fs::last_write_time(modules / "~rock_DXT5.dds", sourceTime + std::chrono::hours(1));
+    // A cache as earlier versions left them, its description's reserved
+    // words zero and bearing its source's modification time, is not known
+    // to be of this file: it is made again, once.
+    std::vector<uint8_t> old = ReadAll(modules / "~rock_DXT5.dds");
+    std::fill(old.begin() + 32, old.begin() + 76, 0);
+    ASSERT_TRUE(platform::WriteWholeFile(modules / "~rock_DXT5.dds", old));
+    fs::last_write_time(modules / "~rock_DXT5.dds", fs::last_write_time(modules / "rock.jpg"));
     ASSERT_TRUE(LoadFrameImage("rock.jpg", true, again, &error)) << error;
     EXPECT_FALSE(again.fromCache);
     ASSERT_TRUE(LoadFrameImage("rock.jpg", true, again, &error)) << error;
