@@ -4,6 +4,7 @@
 
 #include "platform/image/image_error.h"
 #include "platform/image/jpeg2000_work.h"
+#include "platform/image/parallel_for.h"
 
 #include <openjpeg.h>
 
@@ -352,7 +353,7 @@ uint32_t ReductionFor(const opj_image_t& image) {
 
 // The decode proper, once the size marker has passed.
 bool DecodeChecked(std::span<const uint8_t> bytes, Jpeg2000Kind kind, Image& out,
-                   std::string* error, int maxSide) {
+                   std::string* error, int maxSide, int threads) {
     CodecPtr codec(
         opj_create_decompress(kind == Jpeg2000Kind::Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
     if (!codec) return ImageFail(error, "JPEG-2000 decoder cannot be made");
@@ -363,6 +364,10 @@ bool DecodeChecked(std::span<const uint8_t> bytes, Jpeg2000Kind kind, Image& out
     if (!opj_setup_decoder(codec.get(), &parameters) ||
         !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
         return ImageFail(error, "JPEG-2000 decoder cannot be set up");
+    // Its code blocks and wavelet rows then go to a pool of threads; when
+    // the pool cannot be made the decoder works alone.
+    if (threads <= 0) threads = UsableProcessors();
+    if (threads > 1 && opj_has_thread_support()) opj_codec_set_threads(codec.get(), threads);
     MemoryInput input{bytes};
     StreamPtr stream = MakeInputStream(input);
     if (!stream) return ImageFail(error, "JPEG-2000 stream cannot be made");
@@ -419,17 +424,28 @@ Jpeg2000Kind SniffJpeg2000(std::span<const uint8_t> bytes) {
     return Jpeg2000Kind::Unknown;
 }
 
-bool DecodeJpeg2000(std::span<const uint8_t> bytes, Image& out, std::string* error, int maxSide) {
+std::span<const uint8_t> Jpeg2000CodeStream(std::span<const uint8_t> bytes) {
+    switch (SniffJpeg2000(bytes)) {
+    case Jpeg2000Kind::Jp2:
+        return CodeStreamOfJp2(bytes);
+    case Jpeg2000Kind::CodeStream:
+        return bytes;
+    default:
+        return {};
+    }
+}
+
+bool DecodeJpeg2000(std::span<const uint8_t> bytes, Image& out, std::string* error, int maxSide,
+                    int threads) {
     const Jpeg2000Kind kind = SniffJpeg2000(bytes);
     if (kind == Jpeg2000Kind::Unknown)
         return ImageFail(error, "not a JPEG-2000 file (no JP2 signature or code stream start)");
-    const std::span<const uint8_t> codeStream =
-        kind == Jpeg2000Kind::Jp2 ? CodeStreamOfJp2(bytes) : bytes;
+    const std::span<const uint8_t> codeStream = Jpeg2000CodeStream(bytes);
     if (codeStream.empty()) return ImageFail(error, "JP2 file has no code stream");
     if (!CheckSizeMarker(codeStream, maxSide, error) || !CheckJpeg2000Work(codeStream, error))
         return false;
     try {
-        return DecodeChecked(bytes, kind, out, error, maxSide);
+        return DecodeChecked(bytes, kind, out, error, maxSide, threads);
     } catch (const std::bad_alloc&) {
         return ImageOutOfMemory(error, "the JPEG-2000 picture");
     }

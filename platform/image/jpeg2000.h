@@ -18,6 +18,10 @@ enum class Jpeg2000Kind { Unknown, Jp2, CodeStream };
 // markers SOC and SIZ.
 Jpeg2000Kind SniffJpeg2000(std::span<const uint8_t> bytes);
 
+// The code stream of a JP2 file (its "jp2c" box) or of a bare code stream;
+// empty when there is none.
+std::span<const uint8_t> Jpeg2000CodeStream(std::span<const uint8_t> bytes);
+
 // Decodes a JP2 file or a code stream (told apart by SniffJpeg2000) to
 // X8R8G8B8, or A8R8G8B8 when the picture has an alpha component. Grey,
 // grey with alpha, RGB and RGBA pictures are taken, and YCbCr ones are
@@ -32,9 +36,12 @@ Jpeg2000Kind SniffJpeg2000(std::span<const uint8_t> bytes);
 // smaller resolutions the stream holds that stays within (so the result
 // is smaller than its header says), or refused when it holds none.
 // A truncated or damaged stream is refused (strict decoding: no partial
-// pictures), so is one that memory cannot hold; nothing is printed.
+// pictures), so is one that memory cannot hold, in words IsOutOfMemoryError
+// knows; nothing is printed. The decoder works on `threads` threads (0:
+// one a usable processor), which shortens a large picture's wait but not
+// the processor time it takes.
 bool DecodeJpeg2000(std::span<const uint8_t> bytes, Image& out, std::string* error = nullptr,
-                    int maxSide = kMaxImageSide);
+                    int maxSide = kMaxImageSide, int threads = 1);
 
 // Encodes an X8R8G8B8 (three components) or A8R8G8B8 (four) picture
 // losslessly, as a JP2 file or as a bare code stream.

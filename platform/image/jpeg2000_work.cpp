@@ -3,6 +3,7 @@
 #include "platform/image/jpeg2000_work.h"
 
 #include "platform/image/image_error.h"
+#include "platform/image/jpeg2000_packets.h"
 
 #include <algorithm>
 #include <map>
@@ -261,6 +262,16 @@ bool CheckJpeg2000Work(std::span<const uint8_t> codeStream, std::string* error) 
                                 "decoder " +
                                     std::to_string(work.steps) + " steps, more than the " +
                                     std::to_string(kMaxJpeg2000Steps) + " a picture may take");
+    Jpeg2000Passes passes;
+    if (!MeasureJpeg2000Passes(codeStream, passes, error)) return false;
+    const uint64_t budget = Jpeg2000PassBudget(passes.dataBytes);
+    if (passes.work > budget)
+        return ImageFail(error, "the JPEG-2000 picture asks its decoder for more work than its " +
+                                    std::to_string(passes.dataBytes) +
+                                    " bytes of data can carry: its code blocks are given far "
+                                    "more coding passes than their data holds, as a damaged or "
+                                    "deliberately costly file's are; encode it again from the "
+                                    "original picture");
     return true;
 }
 

@@ -6,6 +6,9 @@
 // cost 1.8 GB, and with a hundred layers some seven hundred bytes cost
 // seventeen seconds. The coding styles (COD and COC markers, of the main
 // header and of every tile-part header) tell both before decoding.
+// Then the code blocks' decoding: every coding pass a packet header gives a
+// code block costs the block's samples, whatever data comes with it, so
+// that work is weighed against the bytes that carry it (jpeg2000_packets.h).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,20 @@ inline constexpr uint64_t kMaxJpeg2000Blocks = uint64_t(1) << 19;
 // nanoseconds a step at most, under a second.
 inline constexpr uint64_t kMaxJpeg2000Steps = uint64_t(1) << 24;
 
+// The decoding work (coding passes times the samples of their code blocks)
+// any picture may ask, and what each byte of its code-block data may add.
+// Real pictures ask some 30 (lossless) to a few hundred (lossy) a byte:
+// passes that hold little data are those of nearly empty code blocks,
+// which real encoders leave out. A pass over empty data costs the decoder
+// some two nanoseconds a sample on one core.
+inline constexpr uint64_t kFreeJpeg2000PassWork = uint64_t(1) << 28;
+inline constexpr uint64_t kJpeg2000PassWorkPerByte = 4096;
+
+// The work a picture with that many bytes of code-block data may ask.
+constexpr uint64_t Jpeg2000PassBudget(uint64_t dataBytes) {
+    return kFreeJpeg2000PassWork + dataBytes * kJpeg2000PassWorkPerByte;
+}
+
 struct Jpeg2000Work {
     uint64_t blocks = 0;  // code blocks and precincts
     uint64_t steps = 0;   // code blocks times the layers of their tiles
@@ -37,7 +54,8 @@ struct Jpeg2000Work {
 bool MeasureJpeg2000Work(std::span<const uint8_t> codeStream, Jpeg2000Work& out,
                          std::string* error = nullptr);
 
-// MeasureJpeg2000Work and the bounds above; false with the reason.
+// MeasureJpeg2000Work and the bounds above, then MeasureJpeg2000Passes and
+// its budget; false with the reason.
 bool CheckJpeg2000Work(std::span<const uint8_t> codeStream, std::string* error = nullptr);
 
 } // namespace platform::image
