@@ -200,6 +200,118 @@ inline std::vector<uint8_t> FlatJpeg2000CodeStream(uint32_t width, uint32_t heig
     return s;
 }
 
+// The bits of a JPEG-2000 packet header as its decoder reads them: after a
+// byte 0xFF the next carries seven.
+class PacketHeaderBits {
+public:
+    void Put(uint32_t value, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            if (count_ == 0) ByteOut();
+            --count_;
+            buffer_ |= ((value >> i) & 1) << count_;
+        }
+    }
+    std::vector<uint8_t> Finish() {
+        ByteOut();
+        if (count_ == 7) ByteOut();
+        return std::move(bytes_);
+    }
+
+private:
+    void ByteOut() {
+        buffer_ = (buffer_ << 8) & 0xFFFF;
+        count_ = buffer_ == 0xFF00 ? 7 : 8;
+        bytes_.push_back(uint8_t(buffer_ >> 8));
+    }
+    std::vector<uint8_t> bytes_;
+    uint32_t buffer_ = 0;
+    uint32_t count_ = 8;
+};
+
+// Where a ManyPassJpeg2000CodeStream's packet headers go: in the packets,
+// or packed in the main header (PPM) or the tile-part header (PPT).
+enum class PacketHeadersIn { Packets, MainHeader, TileHeader };
+
+// A JPEG-2000 code stream of side x side, `components` 16-bit components
+// and one resolution, whose every 64 x 64 code block, in a precinct of its
+// own, is given `passes` coding passes (at most 85: 29 bit-planes) over
+// `bytesPerBlock` bytes of data (of 0x11): a few bytes that ask the decoder
+// to run `passes` passes over 4096 samples each.
+inline std::vector<uint8_t>
+ManyPassJpeg2000CodeStream(uint32_t side, int components, uint32_t passes, uint32_t bytesPerBlock,
+                           PacketHeadersIn where = PacketHeadersIn::Packets) {
+    std::vector<uint8_t> headers, bodies, s;
+    const uint32_t blocks = (side / 64) * (side / 64) * uint32_t(components);
+    for (uint32_t b = 0; b < blocks; ++b) {
+        PacketHeaderBits bits;
+        bits.Put(1, 1); // not empty
+        bits.Put(1, 1); // the block is included
+        bits.Put(1, 1); // with no missing bit-plane
+        if (passes == 1) {
+            bits.Put(0, 1);
+        } else if (passes == 2) {
+            bits.Put(2, 2);
+        } else if (passes <= 5) {
+            bits.Put(0xC | (passes - 3), 4);
+        } else if (passes <= 36) {
+            bits.Put(0xF, 4), bits.Put(passes - 6, 5);
+        } else {
+            bits.Put(0xF, 4), bits.Put(0x1F, 5), bits.Put(passes - 37, 7);
+        }
+        int lengthBits = 3;
+        for (uint32_t p = passes; p > 1; p /= 2)
+            ++lengthBits;
+        while ((uint64_t(1) << lengthBits) <= bytesPerBlock)
+            bits.Put(1, 1), ++lengthBits; // the length indicator grows
+        bits.Put(0, 1);
+        bits.Put(bytesPerBlock, lengthBits);
+        const std::vector<uint8_t> header = bits.Finish();
+        if (where == PacketHeadersIn::Packets)
+            bodies.insert(bodies.end(), header.begin(), header.end());
+        else
+            headers.insert(headers.end(), header.begin(), header.end());
+        bodies.insert(bodies.end(), bytesPerBlock, 0x11);
+    }
+    auto u8 = [&](uint32_t v) { s.push_back(uint8_t(v)); };
+    auto u16 = [&](uint32_t v) { u8(v >> 8), u8(v); };
+    auto u32 = [&](uint32_t v) { u16(v >> 16), u16(v); };
+    // Packed headers in markers of at most 60,000 bytes, their index first.
+    auto packed = [&](uint32_t marker, bool withLength) {
+        std::vector<uint8_t> all;
+        if (withLength)
+            for (int i = 0; i < 4; ++i)
+                all.push_back(uint8_t(headers.size() >> (24 - 8 * i)));
+        all.insert(all.end(), headers.begin(), headers.end());
+        for (size_t at = 0, index = 0; at < all.size(); at += 60000, ++index) {
+            const size_t part = std::min<size_t>(60000, all.size() - at);
+            u16(marker), u16(uint32_t(part) + 3), u8(uint32_t(index));
+            s.insert(s.end(), all.begin() + std::ptrdiff_t(at),
+                     all.begin() + std::ptrdiff_t(at + part));
+        }
+    };
+    u16(0xFF4F);
+    u16(0xFF51), u16(38 + 3 * uint32_t(components)), u16(0);
+    u32(side), u32(side), u32(0), u32(0), u32(side), u32(side), u32(0), u32(0);
+    u16(uint32_t(components));
+    for (int c = 0; c < components; ++c)
+        u8(15), u8(1), u8(1);
+    // One resolution; code blocks and precincts of 64 x 64.
+    u16(0xFF52), u16(13), u8(1), u8(0), u16(1), u8(0), u8(0), u8(4), u8(4), u8(0), u8(1), u8(0x66);
+    // No quantisation, seven guard bits and exponent 23: 29 bit-planes.
+    u16(0xFF5C), u16(4), u8(0xE0), u8(23 << 3);
+    if (where == PacketHeadersIn::MainHeader) packed(0xFF60, true);
+    const size_t sot = s.size();
+    u16(0xFF90), u16(10), u16(0), u32(0), u8(0), u8(1);
+    if (where == PacketHeadersIn::TileHeader) packed(0xFF61, false);
+    u16(0xFF93);
+    s.insert(s.end(), bodies.begin(), bodies.end());
+    const uint32_t tilePart = uint32_t(s.size() - sot);
+    for (int i = 0; i < 4; ++i)
+        s[sot + 6 + size_t(i)] = uint8_t(tilePart >> (24 - 8 * i));
+    u16(0xFFD9);
+    return s;
+}
+
 // The code stream in a JP2 file: signature, file type, header (size,
 // components and colour space) and the code stream's box.
 inline std::vector<uint8_t> InJp2File(const std::vector<uint8_t>& codeStream, uint32_t width,

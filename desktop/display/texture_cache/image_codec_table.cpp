@@ -35,7 +35,9 @@ bool ValidateJpeg2000(std::span<const uint8_t> bytes, std::string* error) {
 template <Jpeg2000Kind kKind>
 bool DecodeJpeg2000As(std::span<const uint8_t> bytes, Image& out, std::string* error) {
     if (!ValidateJpeg2000<kKind>(bytes, error)) return false;
-    return platform::image::DecodeJpeg2000(bytes, out, error, kMaxSourceSide);
+    // On every usable processor: a large source's decoding takes seconds of
+    // processor time, which the cores share while the user waits.
+    return platform::image::DecodeJpeg2000(bytes, out, error, kMaxSourceSide, 0);
 }
 
 template <Jpeg2000Kind kKind>

@@ -1,12 +1,18 @@
 // The bound on a JPEG-2000 code stream's work: its code blocks, precincts
 // and layers are counted from its headers, a tile-part's coding style
-// included, and a stream asking more of the decoder is refused before it
-// sets up anything.
+// included, and the coding passes from its packet headers; a stream asking
+// more of the decoder than its data can carry is refused before it sets up
+// anything.
 #include "platform/image/jpeg2000.h"
+#include "platform/image/jpeg2000_packets.h"
 #include "platform/image/jpeg2000_work.h"
 #include "tests/picture_bombs.h"
 
 #include <gtest/gtest.h>
+#include <openjpeg.h>
+
+#include <cstring>
+#include <functional>
 
 using namespace platform::image;
 using test_support::FlatJpeg2000CodeStream;
@@ -77,4 +83,191 @@ TEST(Jpeg2000Work, ATilePartsCodingStyleCountsForItsTile) {
     EXPECT_FALSE(CheckJpeg2000Work(broken, &error));
     EXPECT_EQ(error, "JPEG-2000 headers cannot be followed (a coding style or a tile-part is "
                      "damaged)");
+}
+
+namespace {
+
+// A 256 x 192 RGB picture of noise, made losslessly by OpenJPEG in three
+// resolutions, each in 2 x 2 precincts (of 128, 64 and 32 samples, whose
+// code blocks are cut alike whatever the arrangement), with the
+// arrangement `arrange` sets.
+std::vector<uint8_t> EncodeNoise(const std::function<void(opj_cparameters_t&)>& arrange) {
+    constexpr uint32_t kWidth = 256, kHeight = 192;
+    opj_image_cmptparm_t parameters[3];
+    std::memset(parameters, 0, sizeof parameters);
+    for (auto& p : parameters)
+        p.dx = p.dy = 1, p.w = kWidth, p.h = kHeight, p.prec = 8;
+    opj_image_t* image = opj_image_create(3, parameters, OPJ_CLRSPC_SRGB);
+    image->x1 = kWidth;
+    image->y1 = kHeight;
+    uint32_t seed = 1;
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t i = 0; i < kWidth * kHeight; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            image->comps[c].data[i] = int32_t((i % kWidth) / 2 + (seed >> 28));
+        }
+    opj_cparameters_t settings;
+    opj_set_default_encoder_parameters(&settings);
+    settings.tcp_numlayers = 1;
+    settings.tcp_rates[0] = 0;
+    settings.cp_disto_alloc = 1;
+    settings.numresolution = 3;
+    settings.csty |= 0x01;
+    settings.res_spec = 1;
+    settings.prcw_init[0] = settings.prch_init[0] = 128;
+    arrange(settings);
+    struct Out {
+        std::vector<uint8_t> bytes;
+        size_t at = 0;
+    } out;
+    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
+    opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
+    opj_stream_set_write_function(stream, [](void* b, OPJ_SIZE_T n, void* u) -> OPJ_SIZE_T {
+        auto* o = static_cast<Out*>(u);
+        if (o->bytes.size() < o->at + n) o->bytes.resize(o->at + n);
+        std::memcpy(o->bytes.data() + o->at, b, n);
+        o->at += n;
+        return n;
+    });
+    opj_stream_set_skip_function(stream, [](OPJ_OFF_T n, void* u) -> OPJ_OFF_T {
+        auto* o = static_cast<Out*>(u);
+        o->at += size_t(n);
+        if (o->bytes.size() < o->at) o->bytes.resize(o->at);
+        return n;
+    });
+    opj_stream_set_seek_function(stream, [](OPJ_OFF_T n, void* u) -> OPJ_BOOL {
+        static_cast<Out*>(u)->at = size_t(n);
+        return OPJ_TRUE;
+    });
+    opj_stream_set_user_data(stream, &out, nullptr);
+    const bool ok = opj_setup_encoder(codec, &settings, image) &&
+                    opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+                    opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    EXPECT_TRUE(ok);
+    return out.bytes;
+}
+
+} // namespace
+
+// Every arrangement of the same code blocks (progression orders and their
+// changes, quality layers, tile-parts, SOP and EPH markers, code-block
+// styles that cut passes into segments) is followed to the same passes,
+// and decodes to the same picture.
+TEST(Jpeg2000Work, PassesAreCountedAlikeHoweverThePacketsAreArranged) {
+    const auto plain = EncodeNoise([](opj_cparameters_t&) {});
+    Jpeg2000Passes base;
+    ASSERT_TRUE(MeasureJpeg2000Passes(plain, base));
+    Image expected;
+    ASSERT_TRUE(DecodeJpeg2000(plain, expected));
+    // Some 8 passes a sample: noise of four bits over a ramp.
+    EXPECT_GT(base.work, uint64_t(256 * 192 * 3) * 4);
+    EXPECT_GT(base.dataBytes, plain.size() / 2);
+    EXPECT_LT(base.dataBytes, plain.size());
+
+    const std::vector<std::pair<const char*, std::function<void(opj_cparameters_t&)>>> arranged = {
+        {"three layers, resolution first",
+         [](opj_cparameters_t& p) {
+             p.prog_order = OPJ_RLCP;
+             p.tcp_numlayers = 3;
+             p.tcp_rates[0] = 8, p.tcp_rates[1] = 3, p.tcp_rates[2] = 1;
+         }},
+        {"precincts by position, SOP and EPH",
+         [](opj_cparameters_t& p) {
+             p.prog_order = OPJ_RPCL;
+             p.csty |= 0x07;
+             p.res_spec = 1;
+             p.prcw_init[0] = p.prch_init[0] = 128;
+         }},
+        {"position first, a tile-part a resolution",
+         [](opj_cparameters_t& p) {
+             p.prog_order = OPJ_PCRL;
+             p.tp_on = 1;
+             p.tp_flag = 'R';
+         }},
+        {"component first, then a progression change",
+         [](opj_cparameters_t& p) {
+             p.prog_order = OPJ_CPRL;
+             p.numpocs = 2;
+             p.POC[0] = {};
+             p.POC[0].resno0 = 0, p.POC[0].compno0 = 0, p.POC[0].layno1 = 1;
+             p.POC[0].resno1 = 2, p.POC[0].compno1 = 3, p.POC[0].prg1 = OPJ_CPRL;
+             p.POC[1] = {};
+             p.POC[1].resno0 = 0, p.POC[1].compno0 = 0, p.POC[1].layno1 = 1;
+             p.POC[1].resno1 = 3, p.POC[1].compno1 = 3, p.POC[1].prg1 = OPJ_LRCP;
+         }},
+        {"bypass and termination on every pass",
+         [](opj_cparameters_t& p) {
+             p.mode = 0x01 | 0x04;
+             p.tcp_numlayers = 2;
+             p.tcp_rates[0] = 4, p.tcp_rates[1] = 1;
+         }},
+        {"bypass alone, over layers", [](opj_cparameters_t& p) {
+             p.mode = 0x01;
+             p.tcp_numlayers = 3;
+             p.tcp_rates[0] = 10, p.tcp_rates[1] = 3, p.tcp_rates[2] = 1;
+         }}};
+    for (const auto& [name, arrange] : arranged) {
+        SCOPED_TRACE(name);
+        const auto stream = EncodeNoise(arrange);
+        Jpeg2000Passes passes;
+        std::string error;
+        ASSERT_TRUE(MeasureJpeg2000Passes(stream, passes, &error)) << error;
+        EXPECT_EQ(passes.work, base.work);
+        EXPECT_LT(passes.dataBytes, stream.size());
+        Image image;
+        ASSERT_TRUE(DecodeJpeg2000(stream, image, &error)) << error;
+        EXPECT_EQ(image.pixels, expected.pixels);
+    }
+}
+
+// Few bytes giving every code block 85 passes over 4,096 samples are
+// refused before the decoder starts, in words that say what to do; the same
+// headers packed in the main or the tile-part header count the same, and
+// as many passes over the data they ask are let through.
+TEST(Jpeg2000Work, ManyPassesOverFewBytesAreRefusedBeforeDecoding) {
+    using test_support::ManyPassJpeg2000CodeStream;
+    using test_support::PacketHeadersIn;
+    // 2048 x 2048 x 4: 4,096 code blocks of a byte each, 1.4 G of work.
+    constexpr uint64_t kBlocks = 4096, kWork = kBlocks * 4096 * 85;
+    for (const auto where :
+         {PacketHeadersIn::Packets, PacketHeadersIn::MainHeader, PacketHeadersIn::TileHeader}) {
+        SCOPED_TRACE(int(where));
+        const auto stream = ManyPassJpeg2000CodeStream(2048, 4, 85, 1, where);
+        Jpeg2000Passes passes;
+        std::string error;
+        ASSERT_TRUE(MeasureJpeg2000Passes(stream, passes, &error)) << error;
+        EXPECT_EQ(passes.work, kWork);
+        EXPECT_EQ(passes.dataBytes, kBlocks);
+        Image image;
+        EXPECT_FALSE(DecodeJpeg2000(stream, image, &error));
+        EXPECT_EQ(error, "the JPEG-2000 picture asks its decoder for more work than its 4096 "
+                         "bytes of data can carry: its code blocks are given far more coding "
+                         "passes than their data holds, as a damaged or deliberately costly "
+                         "file's are; encode it again from the original picture");
+    }
+    // With the bytes the bound asks for so many passes, it passes.
+    uint32_t enough = 1;
+    while (Jpeg2000PassBudget(enough * kBlocks) < kWork)
+        ++enough;
+    std::string error;
+    EXPECT_TRUE(CheckJpeg2000Work(ManyPassJpeg2000CodeStream(2048, 4, 85, enough), &error))
+        << error;
+    EXPECT_FALSE(CheckJpeg2000Work(ManyPassJpeg2000CodeStream(2048, 4, 85, enough - 1), &error));
+
+    // A small one decodes, alike from packed headers: the decoder reads
+    // them where this reader does.
+    Image inPackets, fromMain, fromTile;
+    ASSERT_TRUE(DecodeJpeg2000(ManyPassJpeg2000CodeStream(256, 1, 85, 1), inPackets, &error))
+        << error;
+    ASSERT_TRUE(DecodeJpeg2000(
+        ManyPassJpeg2000CodeStream(256, 1, 85, 1, PacketHeadersIn::MainHeader), fromMain, &error))
+        << error;
+    ASSERT_TRUE(DecodeJpeg2000(
+        ManyPassJpeg2000CodeStream(256, 1, 85, 1, PacketHeadersIn::TileHeader), fromTile, &error))
+        << error;
+    EXPECT_EQ(fromMain.pixels, inPackets.pixels);
+    EXPECT_EQ(fromTile.pixels, inPackets.pixels);
 }

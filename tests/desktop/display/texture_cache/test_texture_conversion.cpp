@@ -264,28 +264,37 @@ TEST_F(LvTextureConversion, AnOversizedSourceIsReadSmallerAndCostsLessThanAGigab
 }
 
 // A hundred bytes whose headers name code blocks of 4 x 4 over 8192 x 8192
-// would cost the decoder 1.8 GB before it read a packet, and a few hundred
-// more naming a hundred layers seconds of walking them: refused from the
-// headers, for good, and left where they are.
+// would cost the decoder 1.8 GB before it read a packet, a few hundred
+// more naming a hundred layers seconds of walking them, and 20 KB giving
+// each of 4,096 code blocks 85 coding passes over one byte seconds of
+// decoding: refused from the headers, for good, and left where they are.
 TEST_F(LvTextureConversion, ASourceAskingTooMuchOfTheDecoderIsRefusedFromItsHeaders) {
+    using test_support::FlatJpeg2000CodeStream;
     const struct {
         const char* name;
-        uint32_t side;
-        int components, layers;
+        std::vector<uint8_t> file;
         const char* words;
-    } cases[] = {{"Fine.tex", 8192, 3, 1, "code blocks and precincts"},
-                 {"Layered.tex", 2048, 1, 100, "layers of code blocks"}};
+    } cases[] = {
+        {"Fine.tex",
+         test_support::InJp2File(FlatJpeg2000CodeStream(8192, 8192, 3, 5, 1, 4), 8192, 8192, 3),
+         "code blocks and precincts"},
+        {"Layered.tex",
+         test_support::InJp2File(FlatJpeg2000CodeStream(2048, 2048, 1, 5, 100, 4), 2048, 2048, 1),
+         "layers of code blocks"},
+        {"Passes.tex",
+         test_support::InJp2File(test_support::ManyPassJpeg2000CodeStream(2048, 4, 85, 1), 2048,
+                                 2048, 4),
+         "more coding passes than their data holds, as a damaged or deliberately costly file's "
+         "are; encode it again from the original picture"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto stream =
-            test_support::FlatJpeg2000CodeStream(c.side, c.side, c.components, 5, c.layers, 4);
-        WriteBytes(Textures() / c.name,
-                   test_support::InJp2File(stream, c.side, c.side, c.components));
+        WriteBytes(Textures() / c.name, c.file);
         std::string error;
         bool refused = false;
         EXPECT_FALSE(ConvertTexture(codecs, Textures() / c.name, &error, &refused));
         EXPECT_TRUE(refused);
         EXPECT_NE(error.find(c.words), std::string::npos) << error;
     }
-    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"Fine.tex", "Layered.tex"}));
+    EXPECT_EQ(Listing(Textures()),
+              (std::vector<std::string>{"Fine.tex", "Layered.tex", "Passes.tex"}));
 }
