@@ -9,6 +9,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -23,15 +24,39 @@ constexpr uint8_t kCodeStreamStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
 constexpr int kMaxComponents = 4;
 constexpr uint32_t kMaxPrecision = 16;
 
-// The library's messages, kept for the error text instead of printed.
+// The library's messages, kept for the error text instead of printed. A
+// failed allocation is said in words of memory ("Not enough memory ...",
+// "Cannot allocate ...", and for a tile's planes "Size of tile data exceeds
+// system limits", whose sizes our checks keep far below any real limit),
+// so that a shortage is told from a damaged file.
 struct Messages {
     std::string first;
+    bool memory = false;
     static void Keep(const char* text, void* user) {
         auto* self = static_cast<Messages*>(user);
-        if (!self->first.empty() || !text) return;
-        self->first = text;
+        if (!text) return;
+        if (Says(text, "memory") || Says(text, "allocat") || Says(text, "exceeds system limits"))
+            self->memory = true;
+        if (!self->first.empty()) return;
+        // Called from the library's C code: nothing may be thrown through it.
+        try {
+            self->first = text;
+        } catch (const std::bad_alloc&) {
+            self->memory = true;
+            return;
+        }
         while (!self->first.empty() && (self->first.back() == '\n' || self->first.back() == ' '))
             self->first.pop_back();
+    }
+    // Whether `text` holds `word` (lower case), in any case.
+    static bool Says(const char* text, const char* word) {
+        for (; *text; ++text) {
+            size_t i = 0;
+            while (word[i] && std::tolower(static_cast<unsigned char>(text[i])) == word[i])
+                ++i;
+            if (!word[i]) return true;
+        }
+        return false;
     }
     static void Ignore(const char*, void*) {}
 };
@@ -356,7 +381,7 @@ bool DecodeChecked(std::span<const uint8_t> bytes, Jpeg2000Kind kind, Image& out
                    std::string* error, int maxSide, int threads) {
     CodecPtr codec(
         opj_create_decompress(kind == Jpeg2000Kind::Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-    if (!codec) return ImageFail(error, "JPEG-2000 decoder cannot be made");
+    if (!codec) return ImageOutOfMemory(error, "the JPEG-2000 decoder");
     Messages messages;
     QuietHandlers(codec.get(), messages);
     opj_dparameters_t parameters;
@@ -370,9 +395,10 @@ bool DecodeChecked(std::span<const uint8_t> bytes, Jpeg2000Kind kind, Image& out
     if (threads > 1 && opj_has_thread_support()) opj_codec_set_threads(codec.get(), threads);
     MemoryInput input{bytes};
     StreamPtr stream = MakeInputStream(input);
-    if (!stream) return ImageFail(error, "JPEG-2000 stream cannot be made");
+    if (!stream) return ImageOutOfMemory(error, "the JPEG-2000 stream");
 
     const auto fail = [&](const std::string& what) {
+        if (messages.memory) return ImageOutOfMemory(error, "the JPEG-2000 picture");
         return ImageFail(error, messages.first.empty() ? what : what + ": " + messages.first);
     };
     opj_image_t* rawImage = nullptr;

@@ -173,9 +173,10 @@ TEST_F(LvTextureConversion, APictureThatWantsMoreMemoryThanThereIsIsNotRefused) 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
 #else
-    // A sound 2048 x 2048 bitmap of 24 bits: 12 MB on disk, 16 MB decoded.
+    // A sound 4096 x 4096 bitmap of 24 bits: 48 MB on disk, 64 MB decoded,
+    // more than the heaps the decoder's threads leave behind can lend.
     // Written straight, so that no freed picture leaves room in the heap.
-    constexpr uint32_t kSide = 2048, kPixelBytes = kSide * kSide * 3;
+    constexpr uint32_t kSide = 4096, kPixelBytes = kSide * kSide * 3;
     std::vector<uint8_t> bitmap;
     bitmap.reserve(54 + kPixelBytes);
     auto put = [&](uint32_t value, int bytes) {
@@ -206,7 +207,7 @@ TEST_F(LvTextureConversion, APictureThatWantsMoreMemoryThanThereIsIsNotRefused) 
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Room to read the file, none to decode it.
-        const rlim_t room = AddressSpaceBytes() + (20u << 20);
+        const rlim_t room = AddressSpaceBytes() + (56u << 20);
         const rlimit limit{room, room};
         setrlimit(RLIMIT_AS, &limit);
         const bool decoded = codecs.DecodeFile(big, "bmp", image, &error, &refused);
