@@ -91,8 +91,11 @@ bool WriteJpeg(const std::filesystem::path& file, const platform::image::Image& 
 }
 
 bool WriteTga(const std::filesystem::path& file, const platform::image::Image& image) {
+    std::vector<uint8_t> bytes;
     std::string error;
-    if (!platform::image::WriteTgaFile(file, image, &error)) return Fail(file, error);
+    if (!platform::image::EncodeTga(image, bytes, &error) ||
+        !WriteFileIfChanged(file, bytes, &error))
+        return Fail(file, error);
     return true;
 }
 
