@@ -1,6 +1,6 @@
 // Logical priority class, with idle applied to every thread through
-// setpriority (nice values belong to threads on Linux), and whether a
-// process still runs.
+// setpriority (nice values belong to threads on Linux); whether a process
+// still runs and the processor time it used, from its stat line.
 #include "platform/process_priority.h"
 
 #include <sys/resource.h>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 
 namespace platform {
@@ -67,17 +68,43 @@ int CurrentNiceValue() {
     return errno == 0 ? nice : 0;
 }
 
-bool IsProcessRunning(pid_t pid) {
-    if (pid <= 0) return false;
+namespace {
+
+// The fields of the process's stat line from its state on (the third field);
+// empty when there is no such process.
+std::string StatFromState(pid_t pid) {
+    if (pid <= 0) return {};
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    if (!std::getline(stat, line)) return false;
+    if (!std::getline(stat, line)) return {};
     // The command name may hold blanks and parentheses: the state follows
     // the last ')'.
     const size_t close = line.rfind(')');
-    if (close == std::string::npos || close + 2 >= line.size()) return false;
-    const char state = line[close + 2];
+    if (close == std::string::npos || close + 2 >= line.size()) return {};
+    return line.substr(close + 2);
+}
+
+} // namespace
+
+bool IsProcessRunning(pid_t pid) {
+    const std::string fields = StatFromState(pid);
+    if (fields.empty()) return false;
+    const char state = fields[0];
     return state != 'Z' && state != 'X' && state != 'x';
+}
+
+std::chrono::milliseconds ProcessorTimeUsed(pid_t pid) {
+    std::istringstream fields(StatFromState(pid));
+    // User and system time are the 14th and 15th fields, in clock ticks.
+    constexpr int kUserTimeField = 14, kFirstField = 3;
+    std::string skipped;
+    for (int field = kFirstField; field < kUserTimeField; ++field)
+        fields >> skipped;
+    unsigned long long user = 0, system = 0;
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (!(fields >> user >> system) || ticksPerSecond <= 0) return std::chrono::milliseconds(-1);
+    return std::chrono::milliseconds((user + system) * 1000ULL /
+                                     static_cast<unsigned long long>(ticksPerSecond));
 }
 
 } // namespace platform

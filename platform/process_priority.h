@@ -9,6 +9,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+
 namespace platform {
 
 enum class PriorityClass { Idle, Normal, High };
@@ -22,5 +24,11 @@ int CurrentNiceValue();
 // Whether a process with the id exists and has not ended (a zombie, whose
 // exit status only waits to be collected, has ended).
 bool IsProcessRunning(pid_t pid);
+
+// The processor time a process (an ended one not yet collected too) has
+// used so far: all its threads, and the system's work for it, to the
+// scheduler's tick; negative when it cannot be read. What a process at idle
+// priority does costs it this, however long a busy machine makes it wait.
+std::chrono::milliseconds ProcessorTimeUsed(pid_t pid);
 
 } // namespace platform

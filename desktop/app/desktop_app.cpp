@@ -351,10 +351,22 @@ DesktopApp::FirstRunResult DesktopApp::FirstRun() {
         createFailed_ = true;
         return FirstRunResult::CreateFailed;
     }
-    if (!services_.scene->LoadModels([this] { return ShouldAbortLoad(); },
-                                     [this](float fraction) {
-                                         if (display_) display_->DrawProgress(fraction);
-                                     })) {
+    // The models take long (at idle priority on a busy machine, minutes):
+    // a window that went meanwhile leaves nothing to load them for.
+    bool hostWent = false;
+    const auto shouldAbort = [this, &hostWent] {
+        if (ShouldAbortLoad()) return true;
+        hostWent = !host_->Exists();
+        return hostWent;
+    };
+    if (!services_.scene->LoadModels(shouldAbort, [this](float fraction) {
+            if (display_) display_->DrawProgress(fraction);
+        })) {
+        if (hostWent) {
+            Log("Window Gone! Exitting!  hwnd=%llx",
+                static_cast<unsigned long long>(host_->Handle()));
+            return FirstRunResult::WindowGone;
+        }
         Log("Protobase Init failed");
         quitting_ = true;
         PostQuit();
@@ -403,11 +415,11 @@ void DesktopApp::Term() {
     if (objects_) objects_->PublishProcessId();
     AnswerRandomNowAtEnd();
     stillPicture_ = {};
-    // Ended by a signal, with the process ending right after: the sound
-    // device and the graphics are not closed (that waits on their threads),
-    // nor is the settings store (that folds its journal into the file and
-    // waits on the disk; every value is in the store since its write, and
-    // the next opening folds the journal in).
+    // Ended by a signal or by its window going, with the process ending
+    // right after: the sound device and the graphics are not closed (that
+    // waits on their threads), nor is the settings store (that folds its
+    // journal into the file and waits on the disk; every value is in the
+    // store since its write, and the next opening folds the journal in).
     const bool leave = LeaveDriversToProcessEnd();
     if (!leave) {
         services_.scene->Term();
@@ -428,7 +440,8 @@ void DesktopApp::Term() {
 }
 
 bool DesktopApp::LeaveDriversToProcessEnd() const {
-    return services_.processEndsAfter && endedBySignal_;
+    // A window that went is as final as a signal: nothing is drawn again.
+    return services_.processEndsAfter && (endedBySignal_ || hostGone_);
 }
 
 void DesktopApp::EndProcess(int code) {

@@ -237,7 +237,8 @@ private:
     bool ExitRequested();
     // The host window no longer exists: log it and end like Exit, quietly.
     void EndForGoneHost();
-    // The end came by exit signal in a process that ends right after.
+    // The end came by exit signal, or by the window drawn into going, in
+    // a process that ends right after.
     bool LeaveDriversToProcessEnd() const;
     // Exit (or an exit signal) came while starting: marks the program as
     // quitting, so nothing more is loaded. True also once quitting.

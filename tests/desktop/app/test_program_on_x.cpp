@@ -56,11 +56,14 @@ protected:
         return true;
     }
 
-    // The program's exit code; a program that has not ended within 20 s
-    // is killed (and the code is -1).
-    static int FinishWithin20s(Child& program) {
-        return program.FinishWithin(std::chrono::seconds(20));
-    }
+    // What the program may spend of the processor, all its threads
+    // together, without getting there: to its first drawn frame (the
+    // scene's models loaded), to another step, and to its end.
+    static constexpr std::chrono::seconds kToFirstFrame{60}, kToNextStep{20}, kToEnd{5};
+
+    // The program's exit code once it ends; a program that spends kToEnd of
+    // processor time without ending is killed (and the code is -1).
+    static int FinishAsItEnds(Child& program) { return FinishUnlessItWorksOn(program, kToEnd); }
 
     // The named objects of the programs on that server (their names begin
     // with the test's prefix and the server's display).
@@ -225,14 +228,15 @@ void LvProgramOnX::LogOutUnder(Form form, bool stderrClosed) {
     ASSERT_TRUE(program.Started());
     if (stderrClosed) program.CloseErrorOutput();
     // Drawing: the load screen, then the scene.
-    ASSERT_TRUE(
-        WaitFor(60, [&] { return LitPixels(x, drawn, width, height) > width * height / 2; }));
+    ASSERT_TRUE(WaitWhileItWorks(program, kToFirstFrame, [&] {
+        return LitPixels(x, drawn, width, height) > width * height / 2;
+    }));
     const int objects = form == Form::Desktop ? lumivane::kDesktopEventCount + 1 : 1;
     EXPECT_EQ(ObjectsOn(server), objects);
     XCloseDisplay(x);
 
     server.Stop();
-    EXPECT_EQ(FinishWithin20s(program), 0) << program.Stderr();
+    EXPECT_EQ(FinishAsItEnds(program), 0) << program.Stderr();
     EXPECT_EQ(program.TermSignal(), 0);
     // One line says why; nothing else is said (not Xlib's own words, nor
     // the sound library's about a device left open).
@@ -279,7 +283,7 @@ TEST_F(LvProgramOnX, AHandleThatIsNoWindowIsSaidAtTheStart) {
         std::vector<std::string> argv = {LUMIVANE_PROGRAM};
         argv.insert(argv.end(), words.begin(), words.end());
         Child program(argv);
-        EXPECT_EQ(FinishWithin20s(program), 1) << words.back();
+        EXPECT_EQ(FinishAsItEnds(program), 1) << words.back();
         EXPECT_EQ(program.Stderr(), "Lumivane: " + said + "\n");
         EXPECT_EQ(ObjectsOn(server), 0);
     }
@@ -296,7 +300,9 @@ TEST_F(LvProgramOnX, ItsBoxFitsTheScreenAndGoesWhenTheProgramIsEnded) {
     Child program({LUMIVANE_PROGRAM, "--window"});
     ASSERT_TRUE(program.Started());
     std::vector<XWindowAttributes> boxes;
-    ASSERT_TRUE(WaitFor(30, [&] { return !(boxes = MessageBoxes(x)).empty(); })) << "no box came";
+    ASSERT_TRUE(WaitWhileItWorks(program, kToNextStep, [&] {
+        return !(boxes = MessageBoxes(x)).empty();
+    })) << "no box came";
     ASSERT_EQ(boxes.size(), 1u);
     // Its text (wider than the screen on one line) is wrapped to the screen.
     const XWindowAttributes& box = boxes.front();
@@ -305,7 +311,7 @@ TEST_F(LvProgramOnX, ItsBoxFitsTheScreenAndGoesWhenTheProgramIsEnded) {
     EXPECT_GT(box.height, 100) << "more than one line of text above the button";
 
     kill(program.Pid(), SIGTERM);
-    EXPECT_EQ(FinishWithin20s(program), 1) << program.Stderr(); // it could not start
+    EXPECT_EQ(FinishAsItEnds(program), 1) << program.Stderr(); // it could not start
     EXPECT_NE(program.Stderr().find("does not exist"), std::string::npos) << program.Stderr();
     // Nothing of it stays on the screen.
     EXPECT_TRUE(MessageBoxes(x).empty());
@@ -333,11 +339,12 @@ TEST_F(LvProgramOnX, ItEndsQuietlyWhenTheWindowItDrawsIntoIsDestroyed) {
             desktop ? Child({LUMIVANE_PROGRAM, id}) : Child({LUMIVANE_PROGRAM, "--window-id", id});
         ASSERT_TRUE(program.Started());
         // Drawing: the load screen, then the scene.
-        ASSERT_TRUE(WaitFor(60, [&] { return LitPixels(x, host, 96, 72) > 96 * 72 / 2; }));
+        ASSERT_TRUE(WaitWhileItWorks(program, kToFirstFrame,
+                                     [&] { return LitPixels(x, host, 96, 72) > 96 * 72 / 2; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         XDestroyWindow(x, host);
         XSync(x, False);
-        EXPECT_EQ(FinishWithin20s(program), 0) << program.Stderr();
+        EXPECT_EQ(FinishAsItEnds(program), 0) << program.Stderr();
         EXPECT_EQ(program.Stderr().find("X Error"), std::string::npos) << program.Stderr();
     }
     XCloseDisplay(x);
@@ -419,13 +426,14 @@ TEST_F(LvProgramOnX, TheMenuTurnsOffTheDesktopOfItsOwnDisplayOnly) {
     }
     const int kObjects = lumivane::kDesktopEventCount + 1; // the events and the mapping
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(WaitFor(20, [&] { return ObjectsOn(servers[i]) == kObjects; }))
+        ASSERT_TRUE(WaitWhileItWorks(*desktops[i], kToNextStep,
+                                     [&] { return ObjectsOn(servers[i]) == kObjects; }))
             << "display " << i << ": " << ObjectsOn(servers[i]);
 
     // Turned off on the first display: the first desktop ends, the second
     // runs on with its objects.
     Menu(servers[0], "turn-off");
-    EXPECT_EQ(FinishWithin20s(*desktops[0]), 0) << desktops[0]->Stderr();
+    EXPECT_EQ(FinishAsItEnds(*desktops[0]), 0) << desktops[0]->Stderr();
     EXPECT_EQ(ObjectsOn(servers[0]), 0);
     EXPECT_TRUE(StillRuns(*desktops[1]));
     EXPECT_EQ(ObjectsOn(servers[1]), kObjects);
@@ -439,7 +447,7 @@ TEST_F(LvProgramOnX, TheMenuTurnsOffTheDesktopOfItsOwnDisplayOnly) {
     // The terminal it was started from goes away: it ends as on SIGTERM,
     // leaving nothing behind.
     kill(desktops[1]->Pid(), SIGHUP);
-    EXPECT_EQ(FinishWithin20s(*desktops[1]), 0) << desktops[1]->Stderr();
+    EXPECT_EQ(FinishAsItEnds(*desktops[1]), 0) << desktops[1]->Stderr();
     EXPECT_EQ(desktops[1]->TermSignal(), 0);
     EXPECT_EQ(ObjectsOn(servers[1]), 0);
     for (Display* x : connections)

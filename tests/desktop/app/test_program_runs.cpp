@@ -209,18 +209,34 @@ TEST_F(LvProgram, ABadColourDepthRetriesTheRunUnlessExitIsSignalled) {
     EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(LvProgram, AnExitSignalWhileLoadingEndsTheStartThere) {
+TEST_F(LvProgram, AnExitSignalOrAGoneWindowWhileLoadingEndsTheStartThere) {
     SetMachine("Logging", 1u);
-    scene_.duringModelLoad = [] { RaiseExitSignal(); };
-    DesktopApp app(Services());
-    EXPECT_EQ(app.InitInstance({"--window-id", "0x2a"}), 0);
-    // Nothing after the models was loaded, nothing drawn, nothing asked.
-    EXPECT_EQ(scene_.firstRunSetUps, 0);
-    EXPECT_EQ(display_.presents, 0);
-    EXPECT_TRUE(boxes_.empty());
-    const std::string log = LogText();
-    EXPECT_NE(log.find("Protobase: Exit event signaled"), std::string::npos) << log;
-    EXPECT_NE(log.find("Term done"), std::string::npos) << log;
+    const struct {
+        const char* cause;
+        std::function<void()> happen;
+        const char* said;
+        bool tornDown; // the window gone, there is nothing to tear down for
+    } causes[] = {
+        {"an exit signal", [] { RaiseExitSignal(); }, "Protobase: Exit event signaled", true},
+        // The models take minutes at idle priority on a busy machine: a
+        // window that went meanwhile must not wait for them.
+        {"the window gone", [this] { windows_.lastHost->exists = false; },
+         "Window Gone! Exitting!  hwnd=2a", false},
+    };
+    for (const auto& [cause, happen, said, tornDown] : causes) {
+        SCOPED_TRACE(cause);
+        scene_.duringModelLoad = happen;
+        DesktopApp app(Services());
+        EXPECT_EQ(app.InitInstance({"--window-id", "0x2a"}), 0);
+        // Nothing after the models was loaded, nothing drawn, nothing asked.
+        EXPECT_EQ(scene_.firstRunSetUps, 0);
+        EXPECT_EQ(display_.presents, 0);
+        EXPECT_TRUE(boxes_.empty());
+        const std::string log = LogText();
+        EXPECT_NE(log.find(said), std::string::npos) << log;
+        EXPECT_EQ(log.find("Term done") != std::string::npos, tornDown) << log;
+        std::filesystem::remove(dataRoot_ / "log.txt");
+    }
 }
 
 TEST_F(LvProgram, TheWatchdogLetsAWriteUnderWayFinish) {

@@ -17,14 +17,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 using namespace app_test;
 using platform_test::Child;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // GLX's requests that make and free a context, by their minor opcodes.
 constexpr int kGlxCreateContextAttribs = 34;
@@ -34,14 +31,10 @@ constexpr int kShmPutImage = 3;
 // The error of a drawable the server no longer has.
 constexpr int kBadDrawable = 9;
 
-template <typename Test> bool WaitFor(std::chrono::milliseconds limit, Test done) {
-    const auto deadline = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+// What the program may spend of the processor, all its threads together,
+// without getting there: to its first drawn frame (the scene's models
+// loaded), to another step, and to its end.
+constexpr std::chrono::seconds kToFirstFrame(60), kToNextStep(20), kToEnd(5);
 
 class LvXServerLoss : public AppTest {
 protected:
@@ -107,9 +100,9 @@ protected:
     // The server went at the chosen moment: the program ends as a log-out
     // ends it.
     void ExpectItEndsAsALogOut(Child& program) {
-        ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return cut_->HasCut(); }))
+        ASSERT_TRUE(WaitWhileItWorks(program, kToNextStep, [&] { return cut_->HasCut(); }))
             << "the moment never came: " << program.Stderr();
-        EXPECT_EQ(program.FinishWithin(std::chrono::seconds(20)), 0) << program.Stderr();
+        EXPECT_EQ(FinishUnlessItWorksOn(program, kToEnd), 0) << program.Stderr();
         EXPECT_EQ(program.TermSignal(), 0) << program.Stderr();
         const std::string line =
             "Lumivane: the X display \"" + cut_->Name() + "\" went away; ending\n";
@@ -185,9 +178,9 @@ TEST_F(LvXServerLoss, ADesktopEndsAsALogOutWhenTheServerGoesAsItIsUncovered) {
         const ::Window host = HostWindow();
         Child program({LUMIVANE_PROGRAM, Id(host)});
         ASSERT_TRUE(program.Started());
-        ASSERT_TRUE(
-            WaitFor(std::chrono::seconds(60),
-                    [&] { return LitPixels(x_, host, kWidth, kHeight) > kWidth * kHeight / 2; }))
+        ASSERT_TRUE(WaitWhileItWorks(
+            program, kToFirstFrame,
+            [&] { return LitPixels(x_, host, kWidth, kHeight) > kWidth * kHeight / 2; }))
             << "it never drew: " << program.Stderr();
         // An application over all of it: it pauses, which it does by
         // letting go of its display, GL context and all. (A while without
@@ -198,8 +191,8 @@ TEST_F(LvXServerLoss, ADesktopEndsAsALogOutWhenTheServerGoesAsItIsUncovered) {
             XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, kWidth, kHeight, 0, 0, 0xFFFFFF);
         XMapWindow(x_, cover);
         XSync(x_, False);
-        ASSERT_TRUE(WaitFor(std::chrono::seconds(60),
-                            [&] { return cut_->Seen(glx_, kGlxDestroyContext) > released; }))
+        ASSERT_TRUE(WaitWhileItWorks(
+            program, kToNextStep, [&] { return cut_->Seen(glx_, kGlxDestroyContext) > released; }))
             << "it never paused: " << program.Stderr();
         // The application closes; the server goes with the desktop's first
         // GL request after it.

@@ -4,8 +4,9 @@
 # screensaver hack ("Lumivane --window-id 0x<id>"). For each, a plain X
 # window is made, the picture is taken every 10 s for two minutes and the
 # window resized half way: the picture must keep changing, fill the new
-# size, and the program must end within a second of SIGTERM
-# (build/tests/handed_window_probe does the looking).
+# size, and the program must end on SIGTERM having spent little processor
+# time on it, however busy the machine (build/tests/handed_window_probe does
+# the looking).
 # Usage: tests/desktop/display/check_handed_window.sh [build folder] [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
