@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -235,11 +236,13 @@ enum class PacketHeadersIn { Packets, MainHeader, TileHeader };
 // A JPEG-2000 code stream of side x side, `components` 16-bit components
 // and one resolution, whose every 64 x 64 code block, in a precinct of its
 // own, is given `passes` coding passes (at most 85: 29 bit-planes) over
-// `bytesPerBlock` bytes of data (of 0x11): a few bytes that ask the decoder
-// to run `passes` passes over 4096 samples each.
+// `bytesPerBlock` bytes of data (of 0x11, or from `dataByte`, which must
+// make no marker code): a few bytes that ask the decoder to run `passes`
+// passes over 4096 samples each.
 inline std::vector<uint8_t>
 ManyPassJpeg2000CodeStream(uint32_t side, int components, uint32_t passes, uint32_t bytesPerBlock,
-                           PacketHeadersIn where = PacketHeadersIn::Packets) {
+                           PacketHeadersIn where = PacketHeadersIn::Packets,
+                           const std::function<uint8_t()>& dataByte = {}) {
     std::vector<uint8_t> headers, bodies, s;
     const uint32_t blocks = (side / 64) * (side / 64) * uint32_t(components);
     for (uint32_t b = 0; b < blocks; ++b) {
@@ -270,7 +273,8 @@ ManyPassJpeg2000CodeStream(uint32_t side, int components, uint32_t passes, uint3
             bodies.insert(bodies.end(), header.begin(), header.end());
         else
             headers.insert(headers.end(), header.begin(), header.end());
-        bodies.insert(bodies.end(), bytesPerBlock, 0x11);
+        for (uint32_t i = 0; i < bytesPerBlock; ++i)
+            bodies.push_back(dataByte ? dataByte() : uint8_t(0x11));
     }
     auto u8 = [&](uint32_t v) { s.push_back(uint8_t(v)); };
     auto u16 = [&](uint32_t v) { u8(v >> 8), u8(v); };
@@ -313,9 +317,9 @@ ManyPassJpeg2000CodeStream(uint32_t side, int components, uint32_t passes, uint3
 }
 
 // The code stream in a JP2 file: signature, file type, header (size,
-// components and colour space) and the code stream's box.
+// components of `bits` bits and colour space) and the code stream's box.
 inline std::vector<uint8_t> InJp2File(const std::vector<uint8_t>& codeStream, uint32_t width,
-                                      uint32_t height, int components) {
+                                      uint32_t height, int components, int bits = 8) {
     std::vector<uint8_t> f;
     auto u8 = [&](uint32_t v) { f.push_back(uint8_t(v)); };
     auto u16 = [&](uint32_t v) { u8(v >> 8), u8(v); };
@@ -325,7 +329,7 @@ inline std::vector<uint8_t> InJp2File(const std::vector<uint8_t>& codeStream, ui
     u32(20), type("ftyp"), type("jp2 "), u32(0), type("jp2 ");
     u32(8 + 22 + 15), type("jp2h");
     u32(22), type("ihdr"), u32(height), u32(width), u16(uint32_t(components));
-    u8(7), u8(7), u8(0), u8(0); // 8 bits, wavelet coded, colour space known, no rights
+    u8(uint32_t(bits - 1)), u8(7), u8(0), u8(0); // wavelet coded, colour space known, no rights
     u32(15), type("colr"), u8(1), u8(0), u8(0), u32(components >= 3 ? 16 : 17); // sRGB or grey
     u32(8 + uint32_t(codeStream.size())), type("jp2c");
     f.insert(f.end(), codeStream.begin(), codeStream.end());

@@ -8,6 +8,7 @@
 #include "platform/image/jpeg2000_packets.h"
 
 #include "platform/image/image_error.h"
+#include "platform/image/jpeg2000_codestream.h"
 
 #include <algorithm>
 #include <map>
@@ -17,10 +18,9 @@ namespace platform::image {
 
 namespace {
 
-constexpr uint32_t kSot = 0xFF90, kSod = 0xFF93, kEoc = 0xFFD9, kSop = 0xFF91, kEph = 0xFF92;
-constexpr uint32_t kCod = 0xFF52, kCoc = 0xFF53, kPoc = 0xFF5F, kPpm = 0xFF60, kPpt = 0xFF61;
-constexpr size_t kSizFixed = 4 + 38;
-constexpr int kMaxComponents = 4;
+using namespace jpeg2000;
+
+constexpr uint32_t kSop = 0xFF91, kEph = 0xFF92, kPoc = 0xFF5F, kPpm = 0xFF60, kPpt = 0xFF61;
 constexpr int kMaxResolutions = 33;
 
 // Coding style bits (Scod) and code-block style bits that change how a
@@ -65,21 +65,6 @@ struct Tile {
     std::vector<std::span<const uint8_t>> parts;
     std::map<uint32_t, std::span<const uint8_t>> packed; // PPT by Zppt
 };
-
-struct Grid {
-    uint32_t right = 0, bottom = 0, left = 0, top = 0;
-    uint32_t tileWidth = 0, tileHeight = 0, tileLeft = 0, tileTop = 0;
-    uint32_t tilesAcross = 0, tilesDown = 0;
-    uint32_t components = 0;
-    uint32_t dx[kMaxComponents] = {}, dy[kMaxComponents] = {};
-};
-
-uint32_t BigEndian(std::span<const uint8_t> bytes, size_t at, int width) {
-    uint32_t value = 0;
-    for (int i = 0; i < width; ++i)
-        value = value << 8 | bytes[at + size_t(i)];
-    return value;
-}
 
 int64_t CeilDivPow2(int64_t a, uint32_t e) {
     return (a + (int64_t(1) << e) - 1) >> e;
@@ -180,27 +165,6 @@ size_t ReadHeader(std::span<const uint8_t> s, size_t at, uint32_t stop, uint32_t
         at = end;
     }
     return 0;
-}
-
-bool ReadGrid(std::span<const uint8_t> s, Grid& g) {
-    if (s.size() < kSizFixed) return false;
-    g.right = BigEndian(s, 8, 4), g.bottom = BigEndian(s, 12, 4);
-    g.left = BigEndian(s, 16, 4), g.top = BigEndian(s, 20, 4);
-    g.tileWidth = BigEndian(s, 24, 4), g.tileHeight = BigEndian(s, 28, 4);
-    g.tileLeft = BigEndian(s, 32, 4), g.tileTop = BigEndian(s, 36, 4);
-    g.components = BigEndian(s, 40, 2);
-    if (g.components < 1 || g.components > kMaxComponents || g.tileWidth == 0 ||
-        g.tileHeight == 0 || g.right <= g.tileLeft || g.bottom <= g.tileTop ||
-        s.size() < kSizFixed + 3 * size_t(g.components))
-        return false;
-    g.tilesAcross = CeilDiv(g.right - g.tileLeft, g.tileWidth);
-    g.tilesDown = CeilDiv(g.bottom - g.tileTop, g.tileHeight);
-    for (uint32_t c = 0; c < g.components; ++c) {
-        g.dx[c] = s[kSizFixed + 3 * size_t(c) + 1];
-        g.dy[c] = s[kSizFixed + 3 * size_t(c) + 2];
-        if (g.dx[c] == 0 || g.dy[c] == 0) return false;
-    }
-    return true;
 }
 
 // ---- packet header bits

@@ -3,6 +3,7 @@
 #include "platform/image/jpeg2000_work.h"
 
 #include "platform/image/image_error.h"
+#include "platform/image/jpeg2000_codestream.h"
 #include "platform/image/jpeg2000_packets.h"
 
 #include <algorithm>
@@ -13,11 +14,9 @@ namespace platform::image {
 
 namespace {
 
-constexpr uint32_t kSot = 0xFF90, kSod = 0xFF93, kEoc = 0xFFD9;
-constexpr uint32_t kCod = 0xFF52, kCoc = 0xFF53;
+using namespace jpeg2000;
+
 constexpr int kMaxLevels = 32;
-constexpr int kComponents = 4; // the size marker's check allows no more
-constexpr size_t kSizFixed = 4 + 38;
 
 // A component's coding style: decomposition levels, code block size and
 // precinct sizes (exponents of two).
@@ -34,23 +33,8 @@ struct Style {
 struct Styles {
     int layers = -1; // none said
     Style all;       // COD
-    Style component[kComponents];
+    Style component[kMaxComponents];
 };
-
-struct Grid {
-    uint64_t right = 0, bottom = 0, left = 0, top = 0;
-    uint64_t tileWidth = 0, tileHeight = 0, tileLeft = 0, tileTop = 0;
-    uint64_t tilesAcross = 0, tilesDown = 0;
-    int components = 0;
-    uint64_t dx[kComponents] = {}, dy[kComponents] = {};
-};
-
-uint32_t BigEndian(std::span<const uint8_t> bytes, size_t at, int width) {
-    uint32_t value = 0;
-    for (int i = 0; i < width; ++i)
-        value = value << 8 | bytes[at + size_t(i)];
-    return value;
-}
 
 int64_t CeilDiv(int64_t a, int64_t d) {
     return a >= 0 ? (a + d - 1) / d : -(-a / d);
@@ -95,7 +79,7 @@ bool ReadStyle(std::span<const uint8_t> s, size_t at, size_t end, bool precincts
 
 // The COD or COC segment (from its marker) of `length` bytes after the marker.
 bool ReadCodingStyle(std::span<const uint8_t> s, size_t at, size_t end, uint32_t marker,
-                     int components, Styles& styles) {
+                     uint32_t components, Styles& styles) {
     // After the marker and length: COD's Scod, progression order, layers
     // (2 bytes) and colour transform, then the style; COC's component and
     // Scoc, then the style.
@@ -106,7 +90,7 @@ bool ReadCodingStyle(std::span<const uint8_t> s, size_t at, size_t end, uint32_t
     }
     if (end < at + 4 + 2) return false;
     const size_t component = s[at + 4];
-    if (component >= size_t(components)) return false;
+    if (component >= components) return false;
     return ReadStyle(s, at + 4 + 2, end, (s[at + 5] & 1) != 0, styles.component[component]);
 }
 
@@ -114,7 +98,7 @@ bool ReadCodingStyle(std::span<const uint8_t> s, size_t at, size_t end, uint32_t
 // main header, SOD after a tile-part's): the coding styles are kept, the
 // rest skipped. Returns where `stop` is, 0 when the header cannot be
 // followed.
-size_t ReadHeader(std::span<const uint8_t> s, size_t at, uint32_t stop, int components,
+size_t ReadHeader(std::span<const uint8_t> s, size_t at, uint32_t stop, uint32_t components,
                   Styles& styles) {
     while (s.size() >= at + 2) {
         const uint32_t marker = BigEndian(s, at, 2);
@@ -128,26 +112,6 @@ size_t ReadHeader(std::span<const uint8_t> s, size_t at, uint32_t stop, int comp
         at = end;
     }
     return 0;
-}
-
-bool ReadGrid(std::span<const uint8_t> s, Grid& g) {
-    if (s.size() < kSizFixed) return false;
-    g.right = BigEndian(s, 8, 4), g.bottom = BigEndian(s, 12, 4);
-    g.left = BigEndian(s, 16, 4), g.top = BigEndian(s, 20, 4);
-    g.tileWidth = BigEndian(s, 24, 4), g.tileHeight = BigEndian(s, 28, 4);
-    g.tileLeft = BigEndian(s, 32, 4), g.tileTop = BigEndian(s, 36, 4);
-    g.components = int(BigEndian(s, 40, 2));
-    if (g.components < 1 || g.components > kComponents || g.tileWidth == 0 || g.tileHeight == 0 ||
-        s.size() < kSizFixed + 3 * size_t(g.components))
-        return false;
-    g.tilesAcross = (g.right - g.tileLeft + g.tileWidth - 1) / g.tileWidth;
-    g.tilesDown = (g.bottom - g.tileTop + g.tileHeight - 1) / g.tileHeight;
-    for (int c = 0; c < g.components; ++c) {
-        g.dx[c] = s[kSizFixed + 3 * size_t(c) + 1];
-        g.dy[c] = s[kSizFixed + 3 * size_t(c) + 2];
-        if (g.dx[c] == 0 || g.dy[c] == 0) return false;
-    }
-    return true;
 }
 
 // Code blocks and precincts of one component of one tile, whose area on
@@ -197,14 +161,14 @@ bool MeasureJpeg2000Work(std::span<const uint8_t> s, Jpeg2000Work& out, std::str
         const uint64_t length = BigEndian(s, at + 6, 4);
         Styles own;
         const size_t data = ReadHeader(s, at + 12, kSod, grid.components, own);
-        if (data == 0 || tile >= grid.tilesAcross * grid.tilesDown) return damaged();
+        if (data == 0 || tile >= grid.Tiles()) return damaged();
         if (own.layers > 0 || own.all.set ||
             std::any_of(std::begin(own.component), std::end(own.component),
                         [](const Style& c) { return c.set; })) {
             Styles& kept = tiles[tile];
             if (own.layers > 0) kept.layers = own.layers;
             if (own.all.set) kept.all = own.all;
-            for (int c = 0; c < grid.components; ++c)
+            for (uint32_t c = 0; c < grid.components; ++c)
                 if (own.component[c].set) kept.component[c] = own.component[c];
         }
         if (length == 0) break; // the last tile-part runs to the end
@@ -215,16 +179,18 @@ bool MeasureJpeg2000Work(std::span<const uint8_t> s, Jpeg2000Work& out, std::str
         return damaged();
 
     Jpeg2000Work work;
-    for (uint64_t t = 0; t < grid.tilesAcross * grid.tilesDown; ++t) {
+    for (uint64_t t = 0; t < grid.Tiles(); ++t) {
         const auto own = tiles.find(t);
         const Styles* tileStyles = own == tiles.end() ? nullptr : &own->second;
         const uint64_t p = t % grid.tilesAcross, q = t / grid.tilesAcross;
-        const uint64_t tx0 = std::max(grid.tileLeft + p * grid.tileWidth, grid.left);
-        const uint64_t tx1 = std::min(grid.tileLeft + (p + 1) * grid.tileWidth, grid.right);
-        const uint64_t ty0 = std::max(grid.tileTop + q * grid.tileHeight, grid.top);
-        const uint64_t ty1 = std::min(grid.tileTop + (q + 1) * grid.tileHeight, grid.bottom);
+        const uint64_t tx0 = std::max<uint64_t>(grid.tileLeft + p * grid.tileWidth, grid.left);
+        const uint64_t tx1 =
+            std::min<uint64_t>(grid.tileLeft + (p + 1) * grid.tileWidth, grid.right);
+        const uint64_t ty0 = std::max<uint64_t>(grid.tileTop + q * grid.tileHeight, grid.top);
+        const uint64_t ty1 =
+            std::min<uint64_t>(grid.tileTop + (q + 1) * grid.tileHeight, grid.bottom);
         const int layers = tileStyles && tileStyles->layers > 0 ? tileStyles->layers : main.layers;
-        for (int c = 0; c < grid.components; ++c) {
+        for (uint32_t c = 0; c < grid.components; ++c) {
             // A tile-part's styles come before the main header's, a
             // component's own before those of all components.
             const Style* style = &main.all;
@@ -241,7 +207,7 @@ bool MeasureJpeg2000Work(std::span<const uint8_t> s, Jpeg2000Work& out, std::str
             work.steps += blocks * uint64_t(layers);
         }
         if (work.blocks > kMaxJpeg2000Blocks) { // enough to refuse it
-            work.partial = t + 1 < grid.tilesAcross * grid.tilesDown;
+            work.partial = t + 1 < grid.Tiles();
             break;
         }
     }

@@ -8,6 +8,8 @@
 #include "platform/image/jpeg2000_work.h"
 #include "tests/picture_bombs.h"
 
+#include "tests/platform/image/openjpeg_encoding.h"
+
 #include <gtest/gtest.h>
 #include <openjpeg.h>
 
@@ -116,38 +118,7 @@ std::vector<uint8_t> EncodeNoise(const std::function<void(opj_cparameters_t&)>& 
     settings.res_spec = 1;
     settings.prcw_init[0] = settings.prch_init[0] = 128;
     arrange(settings);
-    struct Out {
-        std::vector<uint8_t> bytes;
-        size_t at = 0;
-    } out;
-    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
-    opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
-    opj_stream_set_write_function(stream, [](void* b, OPJ_SIZE_T n, void* u) -> OPJ_SIZE_T {
-        auto* o = static_cast<Out*>(u);
-        if (o->bytes.size() < o->at + n) o->bytes.resize(o->at + n);
-        std::memcpy(o->bytes.data() + o->at, b, n);
-        o->at += n;
-        return n;
-    });
-    opj_stream_set_skip_function(stream, [](OPJ_OFF_T n, void* u) -> OPJ_OFF_T {
-        auto* o = static_cast<Out*>(u);
-        o->at += size_t(n);
-        if (o->bytes.size() < o->at) o->bytes.resize(o->at);
-        return n;
-    });
-    opj_stream_set_seek_function(stream, [](OPJ_OFF_T n, void* u) -> OPJ_BOOL {
-        static_cast<Out*>(u)->at = size_t(n);
-        return OPJ_TRUE;
-    });
-    opj_stream_set_user_data(stream, &out, nullptr);
-    const bool ok = opj_setup_encoder(codec, &settings, image) &&
-                    opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
-                    opj_end_compress(codec, stream);
-    opj_stream_destroy(stream);
-    opj_destroy_codec(codec);
-    opj_image_destroy(image);
-    EXPECT_TRUE(ok);
-    return out.bytes;
+    return test_support::EncodeWithOpenJpeg(image, settings);
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+// The size marker of a JPEG-2000 code stream, read for its header readers.
+#include "platform/image/jpeg2000_codestream.h"
+
+namespace platform::image::jpeg2000 {
+
+uint32_t BigEndian(std::span<const uint8_t> bytes, size_t at, int width) {
+    uint32_t value = 0;
+    for (int i = 0; i < width; ++i)
+        value = value << 8 | bytes[at + size_t(i)];
+    return value;
+}
+
+bool ReadGrid(std::span<const uint8_t> s, Grid& g) {
+    if (s.size() < kSizFixed) return false;
+    g.right = BigEndian(s, 8, 4), g.bottom = BigEndian(s, 12, 4);
+    g.left = BigEndian(s, 16, 4), g.top = BigEndian(s, 20, 4);
+    g.tileWidth = BigEndian(s, 24, 4), g.tileHeight = BigEndian(s, 28, 4);
+    g.tileLeft = BigEndian(s, 32, 4), g.tileTop = BigEndian(s, 36, 4);
+    g.components = BigEndian(s, 40, 2);
+    if (g.components < 1 || g.components > kMaxComponents || g.tileWidth == 0 ||
+        g.tileHeight == 0 || g.right <= g.tileLeft || g.bottom <= g.tileTop ||
+        s.size() < kSizFixed + 3 * size_t(g.components))
+        return false;
+    g.tilesAcross = uint32_t((uint64_t(g.right - g.tileLeft) + g.tileWidth - 1) / g.tileWidth);
+    g.tilesDown = uint32_t((uint64_t(g.bottom - g.tileTop) + g.tileHeight - 1) / g.tileHeight);
+    for (uint32_t c = 0; c < g.components; ++c) {
+        g.dx[c] = s[kSizFixed + 3 * size_t(c) + 1];
+        g.dy[c] = s[kSizFixed + 3 * size_t(c) + 2];
+        if (g.dx[c] == 0 || g.dy[c] == 0) return false;
+    }
+    return true;
+}
+
+} // namespace platform::image::jpeg2000

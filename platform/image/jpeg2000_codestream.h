@@ -1,0 +1,35 @@
+// What the readers of a JPEG-2000 code stream's headers share, ahead of the
+// decoder: the markers they step by, and the size marker's grid of tiles
+// and components.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace platform::image::jpeg2000 {
+
+inline constexpr uint32_t kSot = 0xFF90, kSod = 0xFF93, kEoc = 0xFFD9;
+inline constexpr uint32_t kCod = 0xFF52, kCoc = 0xFF53;
+// The stream's start and the size marker up to its components.
+inline constexpr size_t kSizFixed = 4 + 38;
+// The size marker's check lets no more through.
+inline constexpr uint32_t kMaxComponents = 4;
+
+uint32_t BigEndian(std::span<const uint8_t> bytes, size_t at, int width);
+
+// The reference grid, its tiles and the components' sampling steps.
+struct Grid {
+    uint32_t right = 0, bottom = 0, left = 0, top = 0;
+    uint32_t tileWidth = 0, tileHeight = 0, tileLeft = 0, tileTop = 0;
+    uint32_t tilesAcross = 0, tilesDown = 0;
+    uint32_t components = 0;
+    uint32_t dx[kMaxComponents] = {}, dy[kMaxComponents] = {};
+
+    uint64_t Tiles() const { return uint64_t(tilesAcross) * tilesDown; }
+};
+
+// The grid of the stream's size marker; false when it cannot be one.
+bool ReadGrid(std::span<const uint8_t> stream, Grid& grid);
+
+} // namespace platform::image::jpeg2000
