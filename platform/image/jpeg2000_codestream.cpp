@@ -1,4 +1,5 @@
-// The size marker of a JPEG-2000 code stream, read for its header readers.
+// The size marker and the header segments of a JPEG-2000 code stream, read
+// for its header readers.
 #include "platform/image/jpeg2000_codestream.h"
 
 namespace platform::image::jpeg2000 {
@@ -29,6 +30,19 @@ bool ReadGrid(std::span<const uint8_t> s, Grid& g) {
         if (g.dx[c] == 0 || g.dy[c] == 0) return false;
     }
     return true;
+}
+
+size_t ReadHeaderSegments(std::span<const uint8_t> s, size_t at, uint32_t stop,
+                          const std::function<bool(uint32_t marker, size_t at, size_t end)>& read) {
+    while (s.size() >= at + 2) {
+        const uint32_t marker = BigEndian(s, at, 2);
+        if (marker == stop) return at;
+        if (s.size() < at + 4 || (marker >> 8) != 0xFF) return 0;
+        const size_t end = at + 2 + BigEndian(s, at + 2, 2);
+        if (end < at + 4 || end > s.size() || !read(marker, at, end)) return 0;
+        at = end;
+    }
+    return 0;
 }
 
 } // namespace platform::image::jpeg2000

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace platform::image::jpeg2000 {
@@ -31,5 +32,13 @@ struct Grid {
 
 // The grid of the stream's size marker; false when it cannot be one.
 bool ReadGrid(std::span<const uint8_t> stream, Grid& grid);
+
+// Steps over the marker segments of a header from `at` up to the marker
+// `stop` (SOT after the main header, SOD after a tile-part's), handing each
+// segment (its marker, where it starts and where it ends) to `read`, which
+// answers false when it cannot be used. Returns where `stop` is, 0 when the
+// header cannot be followed.
+size_t ReadHeaderSegments(std::span<const uint8_t> stream, size_t at, uint32_t stop,
+                          const std::function<bool(uint32_t marker, size_t at, size_t end)>& read);
 
 } // namespace platform::image::jpeg2000

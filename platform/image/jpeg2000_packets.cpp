@@ -155,16 +155,9 @@ bool ReadMarker(std::span<const uint8_t> s, size_t at, size_t end, uint32_t mark
 // `stop` is, 0 when the header cannot be followed.
 size_t ReadHeader(std::span<const uint8_t> s, size_t at, uint32_t stop, uint32_t components,
                   Coding& coding, std::map<uint32_t, std::span<const uint8_t>>* packed) {
-    while (s.size() >= at + 2) {
-        const uint32_t marker = BigEndian(s, at, 2);
-        if (marker == stop) return at;
-        if (s.size() < at + 4 || (marker >> 8) != 0xFF) return 0;
-        const size_t end = at + 2 + BigEndian(s, at + 2, 2);
-        if (end < at + 4 || end > s.size()) return 0;
-        if (!ReadMarker(s, at, end, marker, components, coding, packed)) return 0;
-        at = end;
-    }
-    return 0;
+    return ReadHeaderSegments(s, at, stop, [&](uint32_t marker, size_t start, size_t end) {
+        return ReadMarker(s, start, end, marker, components, coding, packed);
+    });
 }
 
 // ---- packet header bits

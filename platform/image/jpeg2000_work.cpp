@@ -100,18 +100,10 @@ bool ReadCodingStyle(std::span<const uint8_t> s, size_t at, size_t end, uint32_t
 // followed.
 size_t ReadHeader(std::span<const uint8_t> s, size_t at, uint32_t stop, uint32_t components,
                   Styles& styles) {
-    while (s.size() >= at + 2) {
-        const uint32_t marker = BigEndian(s, at, 2);
-        if (marker == stop) return at;
-        if (s.size() < at + 4 || (marker >> 8) != 0xFF) return 0;
-        const size_t end = at + 2 + BigEndian(s, at + 2, 2);
-        if (end < at + 4 || end > s.size()) return 0;
-        if ((marker == kCod || marker == kCoc) &&
-            !ReadCodingStyle(s, at, end, marker, components, styles))
-            return 0;
-        at = end;
-    }
-    return 0;
+    return ReadHeaderSegments(s, at, stop, [&](uint32_t marker, size_t start, size_t end) {
+        return (marker != kCod && marker != kCoc) ||
+               ReadCodingStyle(s, start, end, marker, components, styles);
+    });
 }
 
 // Code blocks and precincts of one component of one tile, whose area on

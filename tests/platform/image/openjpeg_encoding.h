@@ -11,6 +11,17 @@
 
 namespace test_support {
 
+// OpenJPEG's settings for one lossless layer in `resolutions` resolutions.
+inline opj_cparameters_t LosslessSettings(int resolutions) {
+    opj_cparameters_t settings;
+    opj_set_default_encoder_parameters(&settings);
+    settings.tcp_numlayers = 1;
+    settings.tcp_rates[0] = 0;
+    settings.cp_disto_alloc = 1;
+    settings.numresolution = resolutions;
+    return settings;
+}
+
 // The code stream of `image` with `settings` (the image is used up); a
 // failed encoding fails the test.
 inline std::vector<uint8_t> EncodeWithOpenJpeg(opj_image_t* image, opj_cparameters_t& settings) {

@@ -56,12 +56,7 @@ std::vector<uint8_t> EncodeComponents(uint32_t width, uint32_t height,
         for (uint32_t y = 0; y < parameters[c].h; ++y)
             for (uint32_t x = 0; x < parameters[c].w; ++x)
                 image->comps[c].data[y * parameters[c].w + x] = specs[c].value(x, y);
-    opj_cparameters_t settings;
-    opj_set_default_encoder_parameters(&settings);
-    settings.tcp_numlayers = 1;
-    settings.tcp_rates[0] = 0;
-    settings.cp_disto_alloc = 1;
-    settings.numresolution = 2;
+    opj_cparameters_t settings = test_support::LosslessSettings(2);
     return test_support::EncodeWithOpenJpeg(image, settings);
 }
 
@@ -202,12 +197,7 @@ TEST(Jpeg2000, TiledPicturesDecodeAndTileClaimsBeyondTheStreamAreRefused) {
     for (uint32_t i = 0; i < width * height; ++i)
         for (int c = 0; c < 3; ++c)
             image->comps[c].data[i] = picture.pixels[i * 4 + size_t(2 - c)];
-    opj_cparameters_t settings;
-    opj_set_default_encoder_parameters(&settings);
-    settings.tcp_numlayers = 1;
-    settings.tcp_rates[0] = 0;
-    settings.cp_disto_alloc = 1;
-    settings.numresolution = 2;
+    opj_cparameters_t settings = test_support::LosslessSettings(2);
     settings.tile_size_on = OPJ_TRUE;
     settings.cp_tdx = settings.cp_tdy = 16;
     const std::vector<uint8_t> tiled = test_support::EncodeWithOpenJpeg(image, settings);

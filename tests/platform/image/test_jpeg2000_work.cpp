@@ -108,12 +108,7 @@ std::vector<uint8_t> EncodeNoise(const std::function<void(opj_cparameters_t&)>& 
             seed = seed * 1664525u + 1013904223u;
             image->comps[c].data[i] = int32_t((i % kWidth) / 2 + (seed >> 28));
         }
-    opj_cparameters_t settings;
-    opj_set_default_encoder_parameters(&settings);
-    settings.tcp_numlayers = 1;
-    settings.tcp_rates[0] = 0;
-    settings.cp_disto_alloc = 1;
-    settings.numresolution = 3;
+    opj_cparameters_t settings = test_support::LosslessSettings(3);
     settings.csty |= 0x01;
     settings.res_spec = 1;
     settings.prcw_init[0] = settings.prch_init[0] = 128;
