@@ -351,22 +351,11 @@ DesktopApp::FirstRunResult DesktopApp::FirstRun() {
         createFailed_ = true;
         return FirstRunResult::CreateFailed;
     }
-    // The models take long (at idle priority on a busy machine, minutes):
-    // a window that went meanwhile leaves nothing to load them for.
-    bool hostWent = false;
-    const auto shouldAbort = [this, &hostWent] {
-        if (ShouldAbortLoad()) return true;
-        hostWent = !host_->Exists();
-        return hostWent;
-    };
-    if (!services_.scene->LoadModels(shouldAbort, [this](float fraction) {
-            if (display_) display_->DrawProgress(fraction);
-        })) {
-        if (hostWent) {
-            Log("Window Gone! Exitting!  hwnd=%llx",
-                static_cast<unsigned long long>(host_->Handle()));
-            return FirstRunResult::WindowGone;
-        }
+    if (!services_.scene->LoadModels([this] { return ShouldAbortLoad(); },
+                                     [this](float fraction) {
+                                         if (display_) display_->DrawProgress(fraction);
+                                     })) {
+        if (hostGone_) return FirstRunResult::WindowGone;
         Log("Protobase Init failed");
         quitting_ = true;
         PostQuit();
@@ -497,6 +486,16 @@ bool DesktopApp::EndRequested() {
 bool DesktopApp::ShouldAbortLoad() {
     if (ExitRequested()) {
         Log("Protobase: Exit event signaled");
+        return true;
+    }
+    // The textures' conversion and the models take long (at idle priority
+    // on a busy machine, minutes): a window drawn into that went meanwhile
+    // leaves nothing to do them for.
+    if (host_ && !host_->Exists()) {
+        if (!hostGone_)
+            Log("Window Gone! Exitting!  hwnd=%llx",
+                static_cast<unsigned long long>(host_->Handle()));
+        hostGone_ = true;
         return true;
     }
     const bool watchInput = ScreensaverMode() && !options_.hostedScreensaver;

@@ -96,7 +96,8 @@ public:
     bool SetUpMode(const std::vector<std::string>& args);
     int SetUpExitCode() const { return setUpExitCode_; }
     // Stopped: the texture cache was not built (the desktop is put back);
-    // Ended: Exit came while starting (nothing is put back).
+    // Ended: Exit came, or the window drawn into went, while starting
+    // (nothing is put back).
     enum class StartupResult { Ready, Stopped, Ended, Failed };
     StartupResult Startup();
     // A run begins: per-run state, keys, the first scene, the Scene.
@@ -120,8 +121,9 @@ public:
 
     // ---- services other parts call
 
-    // The abort rule of long loads: the Exit event (or an exit signal); in
-    // the screen saver user input; in window mode a close request.
+    // The abort rule of long loads: the Exit event (or an exit signal); the
+    // window drawn into gone (said in the log, and HostGone()); in the
+    // screen saver user input; in window mode a close request.
     bool ShouldAbortLoad();
     // The 1 ms pause of every 50 ms that keeps the desktop responsive.
     void YieldTimeSlice();

@@ -218,7 +218,8 @@ DesktopApp::StartupResult DesktopApp::Startup() {
 
     ConverterHost converter(*this, Text(kEntryUnpackingTitle), Text(kEntryUnpackingMessage),
                             Text(kEntryConverterCannotStart), Text(kEntryFatalCaption));
-    if (BuildTextureCache(dataRoot_, converter) == 0) return StartupResult::Stopped;
+    if (BuildTextureCache(dataRoot_, converter) == 0)
+        return hostGone_ ? StartupResult::Ended : StartupResult::Stopped;
 
     services_.scene->CreateServices();
     if (EndRequested()) return StartupResult::Ended;

@@ -16,53 +16,19 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace app_test {
 
-// Waits for the program's end and answers its exit code. The desktop runs at
-// idle priority, and on a busy machine it may wait long for the little
-// processor time its end takes: it is killed (and the code is -1) only once
-// it has spent `work` of processor time from now on without ending (it is
-// doing something else), or after `hang` altogether.
-inline int FinishUnlessItWorksOn(platform_test::Child& program, std::chrono::milliseconds work,
-                                 std::chrono::seconds hang = std::chrono::seconds(120)) {
-    const std::chrono::milliseconds before = platform::ProcessorTimeUsed(program.Pid());
-    const auto deadline = std::chrono::steady_clock::now() + hang;
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool finished = false;
-    std::thread guard([&] {
-        std::unique_lock lock(mutex);
-        while (!changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return finished; })) {
-            if (platform::ProcessorTimeUsed(program.Pid()) - before > work ||
-                std::chrono::steady_clock::now() > deadline) {
-                kill(program.Pid(), SIGKILL);
-                return;
-            }
-        }
-    });
-    const int code = program.Finish();
-    {
-        std::lock_guard lock(mutex);
-        finished = true;
-    }
-    changed.notify_one();
-    guard.join();
-    return code;
-}
-
 // Waits for `done` while the program works towards it, and answers whether
-// it came. As with its end, what bounds the wait is the processor time the
-// program spends from now on (`work`), not the time a busy machine keeps an
-// idle-priority program waiting; `hang` only bounds a program that waits on
-// nothing. A program that ended has nothing more to do.
+// it came. What bounds the wait is the processor time the program spends
+// from now on (`work`), not the time a busy machine keeps an idle-priority
+// program waiting; `hang` only bounds a program that waits on nothing. A
+// program that ended has nothing more to do.
 template <typename Done>
 bool WaitWhileItWorks(const platform_test::Child& program, std::chrono::milliseconds work,
                       Done done, std::chrono::seconds hang = std::chrono::seconds(240)) {
@@ -76,6 +42,19 @@ bool WaitWhileItWorks(const platform_test::Child& program, std::chrono::millisec
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// Waits for the program's end and answers its exit code. The desktop runs at
+// idle priority, and on a busy machine it may wait long for the little
+// processor time its end takes: it is killed (and the code is -1) only once
+// it has spent `work` of processor time from now on without ending (it is
+// doing something else), or after `hang` altogether.
+inline int FinishUnlessItWorksOn(platform_test::Child& program, std::chrono::milliseconds work,
+                                 std::chrono::seconds hang = std::chrono::seconds(120)) {
+    if (!WaitWhileItWorks(
+            program, work, [&] { return !platform::IsProcessRunning(program.Pid()); }, hang))
+        kill(program.Pid(), SIGKILL);
+    return program.Finish();
 }
 
 class FakeHost : public lumivane::HostWindow {

@@ -154,3 +154,24 @@ TEST_F(LvStartup, TheFirstStartConvertsTheTextureCache) {
     EXPECT_TRUE(std::filesystem::exists(dataRoot_ / "models" / "textures" / "hull.dds"));
     EXPECT_FALSE(std::filesystem::exists(dataRoot_ / "models" / "textures" / "hull.tex"));
 }
+
+TEST_F(LvStartup, AWindowThatGoesWhileTheTexturesConvertEndsTheStartThere) {
+    std::vector<uint8_t> jp2;
+    ASSERT_TRUE(platform::image::EncodeJpeg2000(
+        platform::image::MakeImage(platform::image::PixelFormat::X8R8G8B8, 16, 16),
+        platform::image::Jpeg2000Kind::Jp2, jp2));
+    std::filesystem::create_directories(dataRoot_ / "models" / "textures");
+    shell_test::WriteFile(dataRoot_ / "models" / "textures" / "hull.tex",
+                          std::string(jp2.begin(), jp2.end()));
+    SetMachine("Logging", 1u);
+    DesktopApp app(Services());
+    ASSERT_TRUE(app.SetUpMode({"2b"}));
+    // There when the program was started, gone by the time the conversion
+    // asks.
+    windows_.lastHost->exists = false;
+    EXPECT_EQ(app.Startup(), DesktopApp::StartupResult::Ended);
+    EXPECT_TRUE(app.HostGone());
+    EXPECT_TRUE(boxes_.empty());
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Window Gone! Exitting!  hwnd=2b"), std::string::npos) << log;
+}
