@@ -3,6 +3,7 @@
 #include "platform/image/jpeg2000.h"
 
 #include "platform/image/image_error.h"
+#include "platform/image/jpeg2000_codestream.h"
 #include "platform/image/jpeg2000_work.h"
 #include "platform/image/parallel_for.h"
 
@@ -281,12 +282,7 @@ constexpr uint64_t kSmallestTilePart = 14;
 constexpr uint64_t kMostTiles = 65535;
 constexpr uint32_t kJp2CodeStreamBox = 0x6A703263; // "jp2c"
 
-uint32_t BigEndian(std::span<const uint8_t> bytes, size_t at, int width) {
-    uint32_t value = 0;
-    for (int i = 0; i < width; ++i)
-        value = value << 8 | bytes[at + size_t(i)];
-    return value;
-}
+using jpeg2000::BigEndian;
 
 // The code stream inside a JP2 file: the contents of its top-level "jp2c"
 // box. Empty when there is none.
@@ -316,8 +312,7 @@ std::span<const uint8_t> CodeStreamOfJp2(std::span<const uint8_t> bytes) {
 // a few hundred bytes claiming tens of thousands of tiles would cost
 // seconds and hundreds of megabytes.
 bool CheckSizeMarker(std::span<const uint8_t> stream, int maxSide, std::string* error) {
-    constexpr size_t kFixedPart = 4 + 38; // SOC, SIZ marker, Lsiz .. Csiz
-    if (stream.size() < kFixedPart || BigEndian(stream, 0, 2) != 0xFF4F ||
+    if (stream.size() < jpeg2000::kSizFixed || BigEndian(stream, 0, 2) != 0xFF4F ||
         BigEndian(stream, 2, 2) != 0xFF51)
         return ImageFail(error, "JPEG-2000 code stream does not start with its size marker");
     const uint32_t segment = BigEndian(stream, 4, 2);
@@ -332,7 +327,7 @@ bool CheckSizeMarker(std::span<const uint8_t> stream, int maxSide, std::string* 
     if (segment != 38 + 3 * components || stream.size() < 4 + size_t(segment))
         return ImageFail(error, "JPEG-2000 size marker is damaged");
     for (uint32_t c = 0; c < components; ++c) {
-        const size_t at = kFixedPart + 3 * c;
+        const size_t at = jpeg2000::kSizFixed + 3 * c;
         if ((stream[at] & 0x7F) + 1u > kMaxPrecision || stream[at + 1] == 0 || stream[at + 2] == 0)
             return ImageFail(error, "JPEG-2000 component " + std::to_string(c) +
                                         " has a precision or sampling step that is not read");
@@ -470,8 +465,13 @@ bool DecodeJpeg2000(std::span<const uint8_t> bytes, Image& out, std::string* err
     if (codeStream.empty()) return ImageFail(error, "JP2 file has no code stream");
     if (!CheckSizeMarker(codeStream, maxSide, error) || !CheckJpeg2000Work(codeStream, error))
         return false;
+    // The decoder is handed the file only up to the end of the code stream
+    // the checks read: given more, it would read a tile-part that runs "to
+    // the end" (or tile-parts after the box) beyond what was weighed.
+    const std::span<const uint8_t> checked =
+        bytes.first(size_t(codeStream.data() - bytes.data()) + codeStream.size());
     try {
-        return DecodeChecked(bytes, kind, out, error, maxSide, threads);
+        return DecodeChecked(checked, kind, out, error, maxSide, threads);
     } catch (const std::bad_alloc&) {
         return ImageOutOfMemory(error, "the JPEG-2000 picture");
     }

@@ -12,6 +12,7 @@
 #include "platform/image/bmp.h"
 #include "platform/image/dds.h"
 #include "platform/image/dxt.h"
+#include "platform/image/jpeg2000_codestream.h"
 #include "tests/address_space.h"
 #include "tests/picture_bombs.h"
 #include "tests/desktop/display/texture_cache/tex_fixtures.h"
@@ -165,6 +166,50 @@ TEST_F(LvTextureConversion, BadSourcesStayWithoutLeftovers) {
     EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"cut.tex", "junk.tex", "wide.tex"}));
     EXPECT_EQ(ReadBytes(Textures() / "cut.tex"), truncated);
     EXPECT_EQ(Listing(root.Path() / "LoadScreens"), std::vector<std::string>{"cut.tex"});
+}
+
+// A JP2 file whose code-stream box ends early, right after the first
+// tile-part's header, that tile-part said to run to the end: the decoder
+// reads what the box holds, as the checks before it do, and never the
+// packets after the box, which no check has weighed.
+TEST_F(LvTextureConversion, AJp2FileIsReadOnlyAsFarAsItsCodeStreamBoxGoes) {
+    namespace j2k = platform::image::jpeg2000;
+    const Image picture = MakePicture(PixelFormat::X8R8G8B8, 64, 64, [](int x, int y) {
+        return uint32_t((x * 4) << 16 | (y * 4) << 8 | ((x ^ y) & 0xFF));
+    });
+    std::vector<uint8_t> stream;
+    ASSERT_TRUE(platform::image::EncodeJpeg2000(picture, platform::image::Jpeg2000Kind::CodeStream,
+                                                stream));
+    const size_t sot = j2k::ReadHeaderSegments(stream, 4 + j2k::BigEndian(stream, 4, 2), j2k::kSot,
+                                               [](uint32_t, size_t, size_t) { return true; });
+    ASSERT_GT(sot, 0u);
+    const size_t sod = j2k::ReadHeaderSegments(stream, sot + 12, j2k::kSod,
+                                               [](uint32_t, size_t, size_t) { return true; });
+    ASSERT_GT(sod, sot);
+    std::fill(stream.begin() + std::ptrdiff_t(sot + 6), stream.begin() + std::ptrdiff_t(sot + 10),
+              0); // the tile-part runs to the end
+    std::vector<uint8_t> file = test_support::InJp2File(stream, 64, 64, 3);
+    const size_t box = file.size() - stream.size() - 8;
+    const size_t boxLength = 8 + sod + 2;
+    for (int i = 0; i < 4; ++i)
+        file[box + size_t(i)] = uint8_t(boxLength >> (24 - 8 * i));
+    WriteBytes(Textures() / "Cut.tex", file);
+    WriteBytes(Textures() / "Boxed.tex",
+               std::vector<uint8_t>(file.begin(), file.begin() + std::ptrdiff_t(box + boxLength)));
+
+    std::string cutError, boxedError;
+    const bool cut = ConvertTexture(codecs, Textures() / "Cut.tex", &cutError);
+    const bool boxed = ConvertTexture(codecs, Textures() / "Boxed.tex", &boxedError);
+    EXPECT_EQ(cut, boxed) << cutError << " / " << boxedError;
+    if (cut && boxed) {
+        EXPECT_EQ(ReadBytes(Textures() / "Cut.dds"), ReadBytes(Textures() / "Boxed.dds"));
+    } else {
+        const auto words = [](const std::string& error) {
+            const size_t at = error.find(".tex: ");
+            return at == std::string::npos ? error : error.substr(at);
+        };
+        EXPECT_EQ(words(cutError), words(boxedError));
+    }
 }
 
 // A picture that wants more memory than the process may have is not a
