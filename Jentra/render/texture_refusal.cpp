@@ -55,7 +55,9 @@ bool RememberRefusal(const std::string& refusal, const std::string& source,
     for (char c : reason.substr(0, kMaxMarkerBytes / 2))
         text += c == '\n' ? ' ' : c;
     text += "\n";
-    return platform::WriteWholeFile(path, text);
+    const bool written = platform::WriteWholeFile(path, text);
+    platform::RemoveAbandonedTempFiles(path);
+    return written;
 }
 
 bool RememberedRefusal(const std::string& refusal, const std::string& sourcePath,

@@ -27,7 +27,8 @@ std::string RefusalName(const std::string& source, const char* formatName);
 // bytes `stamp` identifies; false when it cannot be written or would lie
 // outside the data folder, which only means the next start tries again,
 // and when `reason` is a shortage of memory (image_error.h), which is not
-// written.
+// written. Temporary files of earlier writers of the marker that are gone
+// are removed.
 bool RememberRefusal(const std::string& refusal, const std::string& source,
                      const SourceStamp& stamp, int maxTextureSide, const std::string& reason);
 

@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace render_test;
 namespace fs = std::filesystem;
@@ -478,4 +480,50 @@ TEST_F(TextureManagerTest, OnePictureNamedInTwoSpellingsIsKeptOnce) {
          at = said.find("earlier load", at + 1))
         ++refused;
     EXPECT_EQ(refused, 2u) << said;
+}
+
+TEST_F(TextureManagerTest, AWrittenCacheTakesAwayWhatKilledWritersOfItLeft) {
+    fs::create_directories(modules / "Chess" / "Park");
+    const fs::path park = modules / "Chess" / "Park";
+    WriteFlat("Chess/Park/grass.jpg");
+    std::vector<uint8_t> huge;
+    ASSERT_TRUE(
+        platform::image::EncodeBmp(Picture(4, 4, [](int, int) { return 0xFF000000u; }), huge));
+    huge[18] = huge[22] = 0x70, huge[19] = huge[23] = 0x17; // 6000 x 6000
+    WriteBytes("Chess/Park/broken.jpg", huge);
+    // A writer that is gone: a child that has ended.
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child), living = std::to_string(getpid());
+    const std::vector<std::string> left = {"~grass_DXT1.dds.tmp" + gone + "-493009",
+                                           "~broken_DXT1.refused.tmp" + gone + "-7"};
+    const std::vector<std::string> kept = {
+        "~grass_DXT1.dds.tmp" + living + "-12", // a writer of this process
+        "~grass_DXT1.dds.tmp" + gone + "-12x",  // not a name a writer gives
+        "~grass_DXT1.dds.tmp0" + gone + "-12",  // nor this
+        "~grass_DXT1.dds.tmp" + gone + "-",     // nor this
+        "~lightwood_DXT1.dds.tmp" + gone + "-5" // another file's
+    };
+    for (const std::string& name : left)
+        WriteBytes("Chess/Park/" + name, {1, 2});
+    for (const std::string& name : kept)
+        WriteBytes("Chess/Park/" + name, {1, 2});
+    WriteBytes("Chess/Park/notes.txt", {1, 2});
+    const std::string link = "~grass_DXT1.dds.tmp" + gone + "-9";
+    fs::create_symlink("notes.txt", park / link); // never followed, nor removed
+
+    testing::internal::CaptureStderr();
+    EXPECT_NE(manager->Load("Chess\\Park\\grass.jpg"), nullptr);
+    EXPECT_EQ(manager->Load("Chess\\Park\\broken.jpg"), nullptr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::exists(park / "~grass_DXT1.dds"));
+    EXPECT_TRUE(fs::exists(park / "~broken_DXT1.refused"));
+    for (const std::string& name : left)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(park / name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(park / name)) << name;
+    EXPECT_TRUE(fs::is_symlink(park / link));
+    EXPECT_TRUE(fs::exists(park / "notes.txt"));
 }
