@@ -2,6 +2,7 @@
 #include "platform/binary_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -349,6 +350,49 @@ void FileWriter::Discard() {
         std::remove(temp_.c_str());
     }
     temp_.clear();
+}
+
+// --- what gone writers left ------------------------------------------------
+
+namespace {
+
+// The pid of a temporary file name "<name>.tmp<pid>-<n>" of the target
+// `name`, as FileWriter::Open makes them (decimal numbers, the pid without
+// leading zeros); 0 when `file` is not one.
+pid_t TempFileWriter(const std::string& file, const std::string& name) {
+    const std::string prefix = name + ".tmp";
+    if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) return 0;
+    const auto digits = [&](size_t from, size_t to) {
+        if (to <= from || to - from > 10) return false;
+        for (size_t i = from; i < to; ++i)
+            if (file[i] < '0' || file[i] > '9') return false;
+        return true;
+    };
+    const size_t pidAt = prefix.size(), dash = file.find('-', pidAt);
+    if (dash == std::string::npos || !digits(pidAt, dash) || !digits(dash + 1, file.size()) ||
+        file[pidAt] == '0')
+        return 0;
+    const unsigned long long pid = std::stoull(file.substr(pidAt, dash - pidAt));
+    return pid <= 0x7FFFFFFFull ? pid_t(pid) : 0;
+}
+
+} // namespace
+
+int RemoveAbandonedTempFiles(const fs::path& target) {
+    const std::string name = target.filename().string();
+    if (name.empty()) return 0;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t pid = TempFileWriter(it->path().filename().string(), name);
+        // A pid that signals, or that we may not signal, is a living writer.
+        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        removed += ::unlink(it->path().c_str()) == 0;
+    }
+    return removed;
 }
 
 // --- whole files ----------------------------------------------------------

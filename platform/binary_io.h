@@ -183,6 +183,14 @@ private:
     std::filesystem::path temp_;
 };
 
+// Removes the temporary files that writers of `target` which are gone left
+// beside it (a process killed between FileWriter::Open and Commit): the
+// regular files of its folder named exactly "<target's name>.tmp<pid>-<n>"
+// whose pid names no living process. Files of living writers (this
+// process's own included) stay, as do symbolic links and anything named
+// otherwise; nothing below the folder is looked at. Returns how many went.
+int RemoveAbandonedTempFiles(const std::filesystem::path& target);
+
 // Whole-file helpers with a clear message in *error on failure. Reading
 // refuses files larger than maxBytes; writing replaces the file atomically.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out,

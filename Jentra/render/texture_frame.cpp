@@ -71,8 +71,8 @@ bool JTTextureFrame::Load(JTDisplay* display, const char* name, bool mips, bool)
     if (!texture) {
         // The picture was paid for in full before the device refused it.
         // A shortage of memory is not remembered (RememberRefusal).
-        if (jentra::textures::RememberRefusal(loaded.refusalName, name, loaded.source,
-                                              limits.maxSide, error))
+        if (loaded.source && jentra::textures::RememberRefusal(
+                                 loaded.refusalName, name, *loaded.source, limits.maxSide, error))
             error += "; remembered in " + loaded.refusalName;
         std::fprintf(stderr, "Jentra: texture %s: %s\n", name, error.c_str());
         return false;

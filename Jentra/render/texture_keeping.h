@@ -1,42 +1,59 @@
 // What lets the texture loader keep files beside a source picture (its
 // cached conversion, the marker of its refusal): the place, since nothing is
-// written outside the game's data folder, and the identity of the very file
-// a conversion or a refusal was made from, since another file under the
-// same name, whatever its date, must be tried afresh.
+// written outside the game's data folder, and the identity of the very bytes
+// a conversion or a refusal was made from, since another picture under the
+// same name, whatever its date and length, must be tried afresh, and one
+// picture is the same picture however its name is spelt.
 #pragma once
 
 #include "platform/image/dds.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace jentra::textures {
 
-// What identifies a source file: its size and its modification time, to
-// the nanosecond where the filesystem keeps them.
+// What a verdict or a conversion rests on: the first `judged` bytes of a
+// file of `size` bytes (all of them for a conversion; a picture refused from
+// its header rests on its head) and their 128-bit digest (XXH3).
 struct SourceStamp {
     uint64_t size = 0;
-    int64_t seconds = 0;
-    int64_t nanoseconds = 0;
+    uint64_t judged = 0;
+    uint64_t digestLow = 0;
+    uint64_t digestHigh = 0;
+    bool Whole() const { return judged == size; }
     bool operator==(const SourceStamp&) const = default;
 };
 
-// The stamp of the regular file at `path`; false when there is none.
-bool ReadStamp(const std::string& path, SourceStamp& out);
+// The stamp of bytes in memory, the whole of a file.
+SourceStamp StampBytes(std::span<const uint8_t> bytes);
 
-// The stamp as text: "size 7208 time 1765567878.514577565".
+// The stamp of the regular file at `path`, read through: its first
+// min(size, upTo) bytes. False when there is no such file or it cannot be
+// read.
+bool ReadStamp(const std::string& path, SourceStamp& out, uint64_t upTo = UINT64_MAX);
+
+// The stamp as text: "size 7208 xxh3-128 <32 hex digits>", and for a head
+// "size 108000054 first 65536 xxh3-128 <32 hex digits>".
 std::string StampText(const SourceStamp& stamp);
 
-// What a cached conversion records of the file it was made from: a mark of
-// our own, a digest of the source's name in lower case with backslashes
-// (sources differing in their extension share a cache), its size and its
-// modification time to the nanosecond.
+// The size and the judged length a stamp's text gives; false for any text
+// that is not one StampText writes.
+bool ParseStampLengths(const std::string& text, uint64_t& size, uint64_t& judged);
+
+// What a cached conversion records of what it was made from: a mark of our
+// own and one digest of the source's bytes, of the bytes of the JPEG's
+// companion that gave it alpha (`companion`, or none) and of whether it was
+// made a normal map (a name's "_bump" may lie in a folder of it). The
+// name does not count: one picture named in two spellings has one cache.
 // It is kept in the DDS description's reserved words, which DDS readers
 // pass over: the cache stays a plain DDS file, and the record is written in
 // the same write as the pixels. A cache holds for its source while the
-// words it bears equal these; one written before caches recorded their
-// source bears zeros there, and is made again once.
-platform::image::DdsReserved CacheRecord(const std::string& source, const SourceStamp& stamp);
+// words it bears equal these; one written before caches recorded the bytes
+// of their source bears other words, and is made again once.
+platform::image::DdsReserved CacheRecord(const SourceStamp& source, const SourceStamp* companion,
+                                         bool normalMap);
 
 // Whether `path`, every symbolic link on it followed, lies inside the data
 // folder (JTDataFolder.h): a picture elsewhere (an absolute name, a link

@@ -1,6 +1,6 @@
 // Markers of refused texture pictures: five lines of text, a mark of our
-// own, the source's name, its size and modification time, the device's
-// largest texture side and the reason.
+// own, the source's name (for people), the length and digest of the bytes
+// judged, the device's largest texture side and the reason.
 #include "Jentra/render/texture_refusal.h"
 
 #include "Jentra/render/texture_names.h"
@@ -21,16 +21,18 @@ namespace fs = std::filesystem;
 constexpr const char* kMark = "Jentra texture refused";
 constexpr uint64_t kMaxMarkerBytes = 4096;
 
-// The lines before the reason. The name is kept in lower case: names are
-// looked up in any letter case. A marker written before markers named
-// their file lacks the file's line, so it never matches: its picture is
-// tried again.
-std::string Head(const std::string& source, const SourceStamp& stamp, int maxTextureSide) {
-    std::string name;
-    for (char c : source.substr(0, kJTTextureNameSize))
-        name += c == '\n' || c == '\r' ? ' ' : char(std::tolower(uint8_t(c)));
-    return std::string(kMark) + "\nsource " + name + "\nfile " + StampText(stamp) +
-           "\nlargest texture side " + std::to_string(maxTextureSide) + "\n";
+std::string DeviceLine(int maxTextureSide) {
+    return "largest texture side " + std::to_string(maxTextureSide);
+}
+
+// The next line of `text` from `at` (without its end), moved past; false
+// when no line ends there.
+bool NextLine(const std::string& text, size_t& at, std::string& line) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) return false;
+    line = text.substr(at, end - at);
+    at = end + 1;
+    return true;
 }
 
 } // namespace
@@ -46,23 +48,42 @@ bool RememberRefusal(const std::string& refusal, const std::string& source,
     if (refusal.empty() || platform::image::IsOutOfMemoryError(reason)) return false;
     const std::string path = KeepingPath(refusal);
     if (path.empty()) return false;
-    std::string text = Head(source, stamp, maxTextureSide);
+    std::string text = std::string(kMark) + "\nsource ";
+    for (char c : source.substr(0, kJTTextureNameSize))
+        text += c == '\n' || c == '\r' ? ' ' : char(std::tolower(uint8_t(c)));
+    text += "\nfile " + StampText(stamp) + "\n" + DeviceLine(maxTextureSide) + "\n";
     for (char c : reason.substr(0, kMaxMarkerBytes / 2))
         text += c == '\n' ? ' ' : c;
     text += "\n";
-    return platform::WriteWholeFile(path, text);
+    const bool written = platform::WriteWholeFile(path, text);
+    platform::RemoveAbandonedTempFiles(path);
+    return written;
 }
 
-bool RememberedRefusal(const std::string& refusal, const std::string& source,
-                       const SourceStamp& stamp, int maxTextureSide, std::string& reason) {
+bool RememberedRefusal(const std::string& refusal, const std::string& sourcePath,
+                       int maxTextureSide, std::string& reason) {
     const std::string path = TexturePath(refusal);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return false;
     std::string text;
     if (!platform::ReadWholeFile(path, text, nullptr, kMaxMarkerBytes)) return false;
-    const std::string head = Head(source, stamp, maxTextureSide);
-    if (text.compare(0, head.size(), head) != 0) return false;
-    std::string said = text.substr(head.size());
+    // A marker written before markers recorded the bytes they judged (a
+    // modification time in place of a digest) parses as none: its picture
+    // is judged afresh.
+    size_t at = 0;
+    std::string mark, name, file, device;
+    uint64_t size = 0, judged = 0;
+    if (!NextLine(text, at, mark) || mark != kMark || !NextLine(text, at, name) ||
+        name.rfind("source ", 0) != 0 || !NextLine(text, at, file) || file.rfind("file ", 0) != 0 ||
+        !ParseStampLengths(file.substr(5), size, judged) || !NextLine(text, at, device) ||
+        device != DeviceLine(maxTextureSide))
+        return false;
+    // Only the bytes judged are read, and none when the length differs.
+    if (fs::file_size(sourcePath, ec) != size || ec) return false;
+    SourceStamp now;
+    if (!ReadStamp(sourcePath, now, judged) || now.size != size || "file " + StampText(now) != file)
+        return false;
+    std::string said = text.substr(at);
     while (!said.empty() && (said.back() == '\n' || said.back() == '\r'))
         said.pop_back();
     if (platform::image::IsOutOfMemoryError(said)) {

@@ -1,13 +1,14 @@
 // Pictures that the device or the pixel bound would not take, or that are
 // damaged or no pictures at all, are remembered beside their source in a
 // small text file, so that later starts refuse them at once instead of
-// paying for them again. A marker holds for the very file it judged (its
-// name, size and modification time) on a device with the same largest
-// texture side: any other file under that name, whatever its date, or
-// deleting the marker, tries it again. Markers are kept only inside the
-// data folder. A shortage of memory is never remembered: it belongs to the
-// start it happened in, not to the picture, which may well load at the
-// next one.
+// paying for them again. A marker holds for the very bytes its verdict
+// rested on (the whole file, or the head of one refused from its header:
+// its length, and a digest of them) on a device with the same largest
+// texture side, whatever the file's date and however its name is spelt: any
+// other picture under that name, or deleting the marker, tries it again.
+// Markers are kept only inside the data folder. A shortage of memory is
+// never remembered: it belongs to the start it happened in, not to the
+// picture, which may well load at the next one.
 #pragma once
 
 #include "Jentra/render/texture_keeping.h"
@@ -21,23 +22,26 @@ namespace jentra::textures {
 // "textures\~wood_DXT1.refused").
 std::string RefusalName(const std::string& source, const char* formatName);
 
-// Writes the marker `refusal` (a name below "modules\") of `source`, the
-// file `stamp` identifies; false when it cannot be written or would lie
+// Writes the marker `refusal` (a name below "modules\") of `source` (named
+// in it for people to read; it does not count), whose refusal rests on the
+// bytes `stamp` identifies; false when it cannot be written or would lie
 // outside the data folder, which only means the next start tries again,
 // and when `reason` is a shortage of memory (image_error.h), which is not
-// written.
+// written. Temporary files of earlier writers of the marker that are gone
+// are removed.
 bool RememberRefusal(const std::string& refusal, const std::string& source,
                      const SourceStamp& stamp, int maxTextureSide, const std::string& reason);
 
-// The reason a marker holds for `source`, now the file `stamp` identifies,
-// on a device of that largest side; false when there is none, it was
-// written for another file (another size or modification time, or another
-// source: sources differing in their extension share a marker), for
-// another device, before markers named their file, or is not one of ours.
+// The reason a marker holds for the source file at `sourcePath`, as the
+// bytes it holds now, on a device of that largest side; false when there is
+// none, it was written for other bytes (another picture, of any date and
+// length, or another source: sources differing in their extension share a
+// marker), for another device, before markers recorded the bytes they
+// judged, or is not one of ours. Only the bytes the marker judged are read.
 // A marker whose reason is a shortage of memory (older builds wrote them)
 // holds for nothing and is deleted.
-bool RememberedRefusal(const std::string& refusal, const std::string& source,
-                       const SourceStamp& stamp, int maxTextureSide, std::string& reason);
+bool RememberedRefusal(const std::string& refusal, const std::string& sourcePath,
+                       int maxTextureSide, std::string& reason);
 
 // Deletes the marker, if there is one inside the data folder.
 void ForgetRefusal(const std::string& refusal);

@@ -7,6 +7,7 @@
 #include "Jentra/JTFile.h"
 #include "Jentra/render/texture_names.h"
 #include "Jentra/render/texture_refusal.h"
+#include "platform/binary_io.h"
 #include "platform/image/convert.h"
 #include "platform/image/dds.h"
 #include "platform/image/image_error.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace jentra::textures {
@@ -99,14 +101,46 @@ bool FailFile(const std::string& path, std::string& error) {
                                                                    : path + ": " + error);
 }
 
+// What a refusal of the file at `path` from its header rests on: the head
+// that ReadPictureFile judges first, when judging that head alone refuses
+// it in the very words `error` says. A refusal that rested on more (a
+// header beyond the head, a file too large to be read) or a file changed
+// meanwhile gives none, and is not remembered: the next load learns it
+// again from the head.
+bool StampHeaderRefusal(const std::string& path, const platform::image::AcceptHeader& accept,
+                        const std::string& error, SourceStamp& out) {
+    using platform::image::HeaderVerdict;
+    platform::FileReader file;
+    std::vector<uint8_t> head;
+    if (!file.Open(path) ||
+        !file.ReadBytes(
+            head, size_t(std::min<uint64_t>(file.Size(), platform::image::kPictureHeadBytes))))
+        return false;
+    platform::image::PictureHeader header;
+    std::string why;
+    const HeaderVerdict verdict =
+        platform::image::JudgePictureHeader(head, file.Size(), header, &why);
+    const bool refused =
+        verdict == HeaderVerdict::Refused ||
+        (verdict == HeaderVerdict::Accepted &&
+         file.Size() <= platform::image::kMaxPictureFileBytes && !accept(header, &why));
+    if (!refused || error != path + ": " + why) return false;
+    out = StampBytes(head);
+    out.size = file.Size();
+    return true;
+}
+
 // Reads a picture file once its header has passed the pixel bound and the
 // device (`ddsOnly`: and is a DDS). `judged` is set when the file was
-// refused for what it holds rather than for failing to be read.
+// refused for what it holds rather than for failing to be read; `stamp`
+// then, or once the file is read, to what that rests on (the bytes read),
+// and left unset when that is not known.
 bool ReadSource(const std::string& path, const TextureLimits& limits, bool ddsOnly,
                 std::vector<uint8_t>& bytes, platform::image::PictureHeader& header,
-                std::string& error, bool* judged) {
+                std::string& error, bool* judged, std::optional<SourceStamp>* stamp = nullptr) {
     using platform::image::PictureKind;
-    const auto accept = [&](const platform::image::PictureHeader& h, std::string* why) {
+    const platform::image::AcceptHeader accept = [&](const platform::image::PictureHeader& h,
+                                                     std::string* why) {
         if (ddsOnly && h.kind != PictureKind::Dds)
             return Fail(why, std::string("not a DDS file: it is a ") +
                                  platform::image::PictureKindName(h.kind) + " picture");
@@ -115,6 +149,15 @@ bool ReadSource(const std::string& path, const TextureLimits& limits, bool ddsOn
     const platform::image::PictureFileRead read =
         platform::image::ReadPictureFile(path, bytes, header, &error, accept);
     if (judged) *judged = read == platform::image::PictureFileRead::Refused;
+    if (stamp) {
+        stamp->reset();
+        SourceStamp head;
+        if (read == platform::image::PictureFileRead::Read)
+            *stamp = StampBytes(bytes);
+        else if (read == platform::image::PictureFileRead::Refused &&
+                 StampHeaderRefusal(path, accept, error, head))
+            *stamp = head;
+    }
     return read == platform::image::PictureFileRead::Read;
 }
 
@@ -139,13 +182,14 @@ bool LoadCache(const std::string& path, const platform::image::DdsReserved& reco
 // A picture file of any kind, refused from its header when it is beyond
 // the pixel bound or its texture would be too large for the device. A
 // picture the decoder read at a smaller scale than its header says
-// (image.h) is told of in `note`. `judged` as for ReadSource; a picture
-// that does not decode is judged too.
+// (image.h) is told of in `note`. `judged` and `stamp` as for ReadSource;
+// a picture that does not decode is judged too.
 bool LoadPicture(const std::string& path, const TextureLimits& limits, Image& out,
-                 std::string& error, std::string* note = nullptr, bool* judged = nullptr) {
+                 std::string& error, std::string* note = nullptr, bool* judged = nullptr,
+                 std::optional<SourceStamp>* stamp = nullptr) {
     std::vector<uint8_t> bytes;
     platform::image::PictureHeader header;
-    if (!ReadSource(path, limits, false, bytes, header, error, judged)) return false;
+    if (!ReadSource(path, limits, false, bytes, header, error, judged, stamp)) return false;
     if (!platform::image::DecodePicture(bytes, out, &error)) {
         if (judged) *judged = true;
         return FailFile(path, error);
@@ -159,12 +203,13 @@ bool LoadPicture(const std::string& path, const TextureLimits& limits, Image& ou
 }
 
 // A texture named as a DDS, loaded as it is: a DDS with its own levels and
-// format; a picture of another kind in its own 32-bit format.
+// format; a picture of another kind in its own 32-bit format. `judged` and
+// `stamp` as for ReadSource.
 bool LoadAsItIs(const std::string& path, bool mips, const TextureLimits& limits, TextureImage& out,
-                std::string& error, bool& judged) {
+                std::string& error, bool& judged, std::optional<SourceStamp>& stamp) {
     std::vector<uint8_t> bytes;
     platform::image::PictureHeader header;
-    if (!ReadSource(path, limits, false, bytes, header, error, &judged)) return false;
+    if (!ReadSource(path, limits, false, bytes, header, error, &judged, &stamp)) return false;
     judged = true; // from here on only what the file holds can fail it
     if (header.kind != platform::image::PictureKind::Dds) {
         Image picture;
@@ -198,13 +243,17 @@ bool TargaHasAlpha(const std::string& path) {
 }
 
 // The source converted by the rules; a JPEG's companion gives its alpha.
-// `judged` as for LoadPicture, of the source only: its companion may change
-// without the source.
+// `judged` and `stamp` as for LoadPicture, of the source only: its
+// companion may change without the source. `companion`: the stamp of the
+// companion's bytes that gave the alpha, when one did.
 bool ConvertSource(const std::string& name, const NameRules& rules, bool mips,
                    const TextureLimits& limits, TextureImage& out, std::string& error,
-                   std::string& note, bool& judged) {
+                   std::string& note, bool& judged, std::optional<SourceStamp>& stamp,
+                   std::optional<SourceStamp>& companion) {
+    companion.reset();
     Image picture;
-    if (!LoadPicture(TexturePath(name), limits, picture, error, &note, &judged)) return false;
+    if (!LoadPicture(TexturePath(name), limits, picture, error, &note, &judged, &stamp))
+        return false;
     if (rules.bump) {
         if (!MakeTextureLevels(std::move(picture), rules.format, mips, out, &error)) return false;
         for (Image& level : out.levels)
@@ -215,7 +264,9 @@ bool ConvertSource(const std::string& name, const NameRules& rules, bool mips,
         char alphaName[kJTTextureNameSize];
         GetJPGAlphaFilename(alphaName, name.c_str());
         Image alpha;
-        if (!LoadPicture(TexturePath(alphaName), limits, alpha, error)) return false;
+        if (!LoadPicture(TexturePath(alphaName), limits, alpha, error, nullptr, nullptr,
+                         &companion))
+            return false;
         // A companion of another size would not match the picture pixel
         // for pixel.
         if (alpha.width != picture.width || alpha.height != picture.height)
@@ -232,25 +283,32 @@ bool ConvertSource(const std::string& name, const NameRules& rules, bool mips,
     return MakeTextureLevels(std::move(picture), rules.format, mips, out, &error);
 }
 
+// The companion of a JPEG that gives it alpha (RulesFor), as a path.
+std::string CompanionPath(const std::string& name) {
+    char alphaName[kJTTextureNameSize];
+    return GetJPGAlphaFilename(alphaName, name.c_str()) ? TexturePath(alphaName) : std::string();
+}
+
 // `judged`: set when the source was refused for what it holds (a picture
 // the device or the pixel bound will not take, a damaged file, no
-// picture), which holds while the file stays the same.
+// picture), which holds while the bytes it rests on (out.source) stay the
+// same.
 bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, LoadedFrame& out,
                std::string& error, bool& judged) {
     const NameRules rules = RulesFor(name);
     const std::string sourcePath = TexturePath(name);
-    // The source is stamped before it is read: should it change meanwhile,
-    // what is kept of it holds for the file it was, not the one it is.
-    const bool keep = ReadStamp(sourcePath, out.source) && InsideDataFolder(sourcePath);
+    std::error_code ec;
+    const bool keep = fs::is_regular_file(sourcePath, ec) && InsideDataFolder(sourcePath);
     if (keep)
         out.refusalName =
             RefusalName(name, rules.dds ? "DDS" : platform::image::FormatName(rules.format));
     std::string earlier;
-    if (keep && RememberedRefusal(out.refusalName, name, out.source, limits.maxSide, earlier))
+    if (keep && RememberedRefusal(out.refusalName, sourcePath, limits.maxSide, earlier))
         return Fail(&error, "refused at an earlier load: " + earlier + "; it is tried again when " +
                                 "the picture changes or " + out.refusalName + " is deleted");
     if (rules.dds) {
-        if (!LoadAsItIs(sourcePath, mips, limits, out.image, error, judged)) return false;
+        if (!LoadAsItIs(sourcePath, mips, limits, out.image, error, judged, out.source))
+            return false;
         out.hasAlpha = platform::image::HasAlphaChannel(out.image.format);
         return true;
     }
@@ -258,23 +316,40 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
 
     const std::string cacheName = CacheName(name, platform::image::FormatName(rules.format));
     const std::string cachePath = TexturePath(cacheName);
-    // The cache records the file it was made from; a damaged one, or one of
-    // another file, is rebuilt from the source rather than trusted.
-    const platform::image::DdsReserved record = CacheRecord(name, out.source);
-    std::string ignored;
-    if (keep && Readable(sourcePath) && Readable(cachePath) &&
-        LoadCache(cachePath, record, mips, limits, out.image, ignored)) {
-        out.fromCache = true;
-        return true;
+    const bool withCompanion = rules.jpeg && rules.hasAlpha && !rules.bump;
+    // The cache records the bytes it was made from; a damaged one, or one of
+    // other bytes, is rebuilt from the source rather than trusted. The
+    // source is digested before the cache is read: should it change
+    // meanwhile, the cache is drawn for the picture it was, and the next
+    // load converts the one it is.
+    if (keep && Readable(cachePath)) {
+        SourceStamp source, companion;
+        std::string ignored;
+        if (ReadStamp(sourcePath, source) &&
+            (!withCompanion || ReadStamp(CompanionPath(name), companion)) &&
+            LoadCache(cachePath,
+                      CacheRecord(source, withCompanion ? &companion : nullptr, rules.bump), mips,
+                      limits, out.image, ignored)) {
+            out.source = source;
+            out.fromCache = true;
+            return true;
+        }
     }
 
-    if (!ConvertSource(name, rules, mips, limits, out.image, error, out.note, judged)) return false;
-    if (!keep) return true;
+    // What is kept records the very bytes converted.
+    std::optional<SourceStamp> companion;
+    if (!ConvertSource(name, rules, mips, limits, out.image, error, out.note, judged, out.source,
+                       companion))
+        return false;
+    if (!keep || !out.source) return true;
     ForgetRefusal(out.refusalName); // one the picture has outgrown
     // A cache that cannot be written is tried again at the next load.
     const std::string writePath = KeepingPath(cacheName);
-    out.cacheWritten =
-        !writePath.empty() && platform::image::WriteDdsFile(writePath, out.image, nullptr, record);
+    if (writePath.empty()) return true;
+    out.cacheWritten = platform::image::WriteDdsFile(
+        writePath, out.image, nullptr,
+        CacheRecord(*out.source, companion ? &*companion : nullptr, rules.bump));
+    platform::RemoveAbandonedTempFiles(writePath);
     return true;
 }
 
@@ -347,8 +422,8 @@ bool LoadFrameImage(const std::string& name, bool mips, LoadedFrame& out, std::s
     // A picture refused for what it holds is refused again: the next load
     // is spared the cost of learning it. Memory that ran short belongs to
     // this start, not to the picture (texture_refusal.h).
-    if (judged && !out.refusalName.empty() &&
-        RememberRefusal(out.refusalName, name, out.source, limits.maxSide, reason))
+    if (judged && out.source && !out.refusalName.empty() &&
+        RememberRefusal(out.refusalName, name, *out.source, limits.maxSide, reason))
         reason += "; remembered in " + out.refusalName;
     return Fail(error, std::move(reason));
 }

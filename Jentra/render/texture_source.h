@@ -2,7 +2,8 @@
 // file name chooses the pixel format (compressed or not, 16 or 32 bits, a
 // height map made into a normal map), a JPEG's "_alpha.jpg" companion gives
 // it alpha, and every conversion is cached beside its source as a DDS file
-// that is read instead while the source is the very file it was made from.
+// that is read instead while the source holds the very bytes it was made
+// from.
 // All of it happens on the CPU; the frame then hands the levels to the
 // device.
 #pragma once
@@ -10,6 +11,7 @@
 #include "Jentra/render/texture_keeping.h"
 #include "platform/image/image.h"
 
+#include <optional>
 #include <string>
 
 namespace jentra::textures {
@@ -58,13 +60,16 @@ struct LoadedFrame {
     // device) can remember its own refusal there too; empty for a picture
     // outside the data folder, which is never remembered.
     std::string refusalName;
-    // The source file as it was before it was read.
-    SourceStamp source;
+    // What the picture, or its refusal, rests on: the source's bytes as
+    // they were read (for a refusal from its header, its head); unset
+    // when that is not known, and then a refusal is not remembered.
+    std::optional<SourceStamp> source;
 };
 
 // Loads one frame: a DDS as it is; otherwise the cached conversion while it
-// records the very file it was made from (CacheRecord: the source's name,
-// size and modification time), else the source converted (and cached).
+// records the very bytes it was made from (CacheRecord: a digest of the
+// source's bytes and of its companion's, whatever the name's spelling or
+// the file's date), else the source converted (and cached).
 // Where the name gives the texture no alpha, the picture is made opaque
 // first, whatever alpha its file holds.
 // The reader is chosen by the file's first bytes (JPEG, PNG, BMP, DDS,
@@ -80,8 +85,9 @@ struct LoadedFrame {
 // is read. Running out of memory at any step is a refusal like any other
 // ("not enough memory for ...", image_error.h). A refusal for what the
 // source holds (its size, damage, no picture) is remembered beside the
-// source, and while the source is the same file later loads refuse the
-// picture without reading it; a shortage of memory is not: it belongs to
+// source, and while the source holds the same bytes later loads refuse the
+// picture reading no more than those the refusal rested on (only the head
+// of one refused from its header); a shortage of memory is not: it belongs to
 // the start it happened in, and the next load tries the picture again.
 // Caches and refusals are kept only for a source inside the data folder
 // (texture_keeping.h); one elsewhere is read, or refused, afresh at every

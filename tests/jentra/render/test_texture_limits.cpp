@@ -298,7 +298,7 @@ TEST_F(TextureLimitsTest, AMarkerNamesTheFileItJudgedAndHoldsForNoOther) {
     SourceStamp judged;
     ASSERT_TRUE(ReadStamp(grass.string(), judged));
     EXPECT_NE(text.find("\nfile " + StampText(judged) + "\n"), std::string::npos) << text;
-    EXPECT_EQ(StampText({54, 1700000000, 5}), "size 54 time 1700000000.000000005");
+    EXPECT_EQ(StampText({54, 54, 5, 1}), "size 54 xxh3-128 00000000000000010000000000000005");
 
     // Another file of another size given the very same time (`touch -r`)
     // is not the file judged.

@@ -1,12 +1,14 @@
 // Textures on a display: the manager keeps one texture per name, frames
 // load by the engine's rules onto the device, animations take their
-// numbered files, saved references are fixed-size and repeatable, and the
-// display binds frames and loads particle textures by name.
+// numbered files, saved references are fixed-size and repeatable, the
+// display binds frames and loads particle textures by name, and what is
+// kept beside a picture knows it by its bytes.
 #include "Jentra/JTFile.h"
 #include "Jentra/JTTexture.h"
 #include "render_test_support.h"
 #include "texture_fixture.h"
 
+#include "platform/image/bmp.h"
 #include "platform/image/convert.h"
 #include "platform/image/dds.h"
 #include "platform/image/png.h"
@@ -16,6 +18,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace render_test;
 namespace fs = std::filesystem;
@@ -375,4 +379,151 @@ TEST_F(TextureManagerTest, ACachedConversionIsDrawnOnlyForThePictureItWasMadeFro
     EXPECT_TRUE(drawnAs("Chess\\Park\\grass.jpg", 0x30A050u));
     EXPECT_TRUE(drawnAs("Chess\\Park\\grass.tga", 0xC02010u));
     EXPECT_TRUE(drawnAs("Chess\\Park\\grass.jpg", 0x30A050u));
+}
+
+TEST_F(TextureManagerTest, APictureIsKnownByItsBytesWhateverItsLengthAndDate) {
+    fs::create_directories(modules / "Chess" / "Park");
+    const fs::path park = modules / "Chess" / "Park";
+    // Bitmaps of one size are files of one length (as every 512 x 512 one
+    // of 24 bits is); each is written and then given the date of the first,
+    // as archives with fixed dates or `cp -p` leave them.
+    const auto put = [&](const char* file, uint32_t colour) {
+        std::error_code ec;
+        const auto date = fs::last_write_time(park / file, ec);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(platform::image::EncodeBmp(
+            Picture(16, 16, [colour](int, int) { return colour; }), bytes));
+        WriteBytes(std::string("Chess/Park/") + file, bytes);
+        if (!ec) fs::last_write_time(park / file, date);
+    };
+    // One start of the game: the top left pixel of a texture, as BGRA.
+    const auto drawn = [&](const char* name) {
+        JTTextureMan textures(display);
+        const platform::image::Image top = TopLevel(textures.Load(name));
+        return top.pixels.size() < 4 ? 0u
+                                     : uint32_t(top.pixels[0] | top.pixels[1] << 8 |
+                                                top.pixels[2] << 16 | top.pixels[3] << 24);
+    };
+    const auto near = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 12) return false;
+        return true;
+    };
+
+    put("grass.jpg", 0xFF30A050u);
+    EXPECT_TRUE(near(drawn("Chess\\Park\\grass.jpg"), 0xFF30A050u));
+    put("grass.jpg", 0xFFC02010u);
+    EXPECT_TRUE(near(drawn("Chess\\Park\\grass.jpg"), 0xFFC02010u));
+    EXPECT_TRUE(near(drawn("Chess\\Park\\grass.jpg"), 0xFFC02010u));
+
+    // The companion that gives a JPEG its alpha counts as its picture does.
+    put("clouds.jpg", 0xFFFFFFFFu);
+    put("clouds_alpha.jpg", 0xFF202020u);
+    EXPECT_TRUE(near(drawn("Chess\\Park\\clouds.jpg"), 0x20FFFFFFu));
+    put("clouds_alpha.jpg", 0xFFE0E0E0u);
+    EXPECT_TRUE(near(drawn("Chess\\Park\\clouds.jpg"), 0xE0FFFFFFu));
+
+    // A bitmap refused for its header, mended in place: tried again.
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(
+        platform::image::EncodeBmp(Picture(16, 16, [](int, int) { return 0xFF2040C0u; }), good));
+    std::vector<uint8_t> damaged = good;
+    damaged[18] = damaged[22] = 0x70, damaged[19] = damaged[23] = 0x17; // 6000 x 6000
+    WriteBytes("Chess/Park/board.jpg", damaged);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(drawn("Chess\\Park\\board.jpg"), 0u);
+    EXPECT_EQ(drawn("Chess\\Park\\board.jpg"), 0u);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("refused at an earlier load"), std::string::npos) << said;
+    const auto date = fs::last_write_time(park / "board.jpg");
+    WriteBytes("Chess/Park/board.jpg", good);
+    fs::last_write_time(park / "board.jpg", date);
+    EXPECT_TRUE(near(drawn("Chess\\Park\\board.jpg"), 0xFF2040C0u));
+    EXPECT_FALSE(fs::exists(park / "~board_DXT1.refused"));
+}
+
+TEST_F(TextureManagerTest, OnePictureNamedInTwoSpellingsIsKeptOnce) {
+    fs::create_directories(modules / "Chess" / "Park");
+    fs::create_directories(modules / "Chess" / "Marble");
+    const fs::path park = modules / "Chess" / "Park";
+    WriteFlat("Chess/Park/darkwood.jpg");
+    std::vector<uint8_t> huge;
+    ASSERT_TRUE(
+        platform::image::EncodeBmp(Picture(4, 4, [](int, int) { return 0xFF000000u; }), huge));
+    huge[18] = huge[22] = 0x70, huge[19] = huge[23] = 0x17; // 6000 x 6000
+    WriteBytes("Chess/Park/broken.jpg", huge);
+    // One start: the board names the wood as the Park's pieces do, a Marble
+    // model through its own folder.
+    const auto start = [&] {
+        JTTextureMan textures(display);
+        testing::internal::CaptureStderr();
+        for (const char* folder : {"Chess\\Park\\", "Chess\\Marble\\..\\Park\\"}) {
+            EXPECT_NE(textures.Load((std::string(folder) + "darkwood.jpg").c_str()), nullptr);
+            EXPECT_EQ(textures.Load((std::string(folder) + "broken.jpg").c_str()), nullptr);
+        }
+        return testing::internal::GetCapturedStderr();
+    };
+    start();
+    const fs::path cache = park / "~darkwood_DXT1.dds", marker = park / "~broken_DXT1.refused";
+    ASSERT_TRUE(fs::exists(cache));
+    ASSERT_TRUE(fs::exists(marker));
+    const auto before = fs::last_write_time(cache) - std::chrono::hours(24);
+    fs::last_write_time(cache, before);
+    fs::last_write_time(marker, before);
+
+    // The next start reads the cache and the marker for both, writing neither.
+    const std::string said = start();
+    EXPECT_EQ(fs::last_write_time(cache), before);
+    EXPECT_EQ(fs::last_write_time(marker), before);
+    size_t refused = 0;
+    for (size_t at = said.find("earlier load"); at != std::string::npos;
+         at = said.find("earlier load", at + 1))
+        ++refused;
+    EXPECT_EQ(refused, 2u) << said;
+}
+
+TEST_F(TextureManagerTest, AWrittenCacheTakesAwayWhatKilledWritersOfItLeft) {
+    fs::create_directories(modules / "Chess" / "Park");
+    const fs::path park = modules / "Chess" / "Park";
+    WriteFlat("Chess/Park/grass.jpg");
+    std::vector<uint8_t> huge;
+    ASSERT_TRUE(
+        platform::image::EncodeBmp(Picture(4, 4, [](int, int) { return 0xFF000000u; }), huge));
+    huge[18] = huge[22] = 0x70, huge[19] = huge[23] = 0x17; // 6000 x 6000
+    WriteBytes("Chess/Park/broken.jpg", huge);
+    // A writer that is gone: a child that has ended.
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child), living = std::to_string(getpid());
+    const std::vector<std::string> left = {"~grass_DXT1.dds.tmp" + gone + "-493009",
+                                           "~broken_DXT1.refused.tmp" + gone + "-7"};
+    const std::vector<std::string> kept = {
+        "~grass_DXT1.dds.tmp" + living + "-12", // a writer of this process
+        "~grass_DXT1.dds.tmp" + gone + "-12x",  // not a name a writer gives
+        "~grass_DXT1.dds.tmp0" + gone + "-12",  // nor this
+        "~grass_DXT1.dds.tmp" + gone + "-",     // nor this
+        "~lightwood_DXT1.dds.tmp" + gone + "-5" // another file's
+    };
+    for (const std::string& name : left)
+        WriteBytes("Chess/Park/" + name, {1, 2});
+    for (const std::string& name : kept)
+        WriteBytes("Chess/Park/" + name, {1, 2});
+    WriteBytes("Chess/Park/notes.txt", {1, 2});
+    const std::string link = "~grass_DXT1.dds.tmp" + gone + "-9";
+    fs::create_symlink("notes.txt", park / link); // never followed, nor removed
+
+    testing::internal::CaptureStderr();
+    EXPECT_NE(manager->Load("Chess\\Park\\grass.jpg"), nullptr);
+    EXPECT_EQ(manager->Load("Chess\\Park\\broken.jpg"), nullptr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::exists(park / "~grass_DXT1.dds"));
+    EXPECT_TRUE(fs::exists(park / "~broken_DXT1.refused"));
+    for (const std::string& name : left)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(park / name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(park / name)) << name;
+    EXPECT_TRUE(fs::is_symlink(park / link));
+    EXPECT_TRUE(fs::exists(park / "notes.txt"));
 }
