@@ -233,19 +233,68 @@ private:
 // or packed in the main header (PPM) or the tile-part header (PPT).
 enum class PacketHeadersIn { Packets, MainHeader, TileHeader };
 
-// A JPEG-2000 code stream of side x side, `components` 16-bit components
-// and one resolution, whose every 64 x 64 code block, in a precinct of its
-// own, is given `passes` coding passes (at most 85: 29 bit-planes) over
-// `bytesPerBlock` bytes of data (of 0x11, or from `dataByte`, which must
-// make no marker code): a few bytes that ask the decoder to run `passes`
-// passes over 4096 samples each.
-inline std::vector<uint8_t>
-ManyPassJpeg2000CodeStream(uint32_t side, int components, uint32_t passes, uint32_t bytesPerBlock,
-                           PacketHeadersIn where = PacketHeadersIn::Packets,
-                           const std::function<uint8_t()>& dataByte = {}) {
+// The shape of a ManyPassJpeg2000CodeStream: a picture of side x side,
+// `components` 16-bit components and one resolution, whose every code block
+// (2^blockWidth x 2^blockHeight, in a precinct of its own) is given
+// `passes` coding passes (at most 85: 29 bit-planes) over `bytesPerBlock`
+// bytes of data (of 0x11, or from `dataByte`, which must make no marker
+// code), under the code-block switches `blockStyle` (bypass 1, reset 2,
+// termination at every pass 4, vertically causal 8, predictable
+// termination 16, segmentation symbols 32, high throughput 64). Where the switches cut the
+// passes into segments, each is given its share of the bytes, the first
+// the rest of them.
+struct ManyPassShape {
+    uint32_t side = 2048;
+    int components = 4;
+    uint32_t passes = 85;
+    uint32_t bytesPerBlock = 1;
+    uint32_t blockWidth = 6, blockHeight = 6;
+    uint8_t blockStyle = 0;
+    PacketHeadersIn where = PacketHeadersIn::Packets;
+    std::function<uint8_t()> dataByte;
+};
+
+// The passes of each segment a code block's first packet holds, as the
+// decoder cuts them: every pass a segment of its own when terminated at
+// every pass; with bypass, ten, then two and one in turn; else one.
+inline std::vector<uint32_t> PassSegments(uint32_t passes, uint8_t blockStyle) {
+    if (blockStyle & 0x40) { // high throughput: the cleanup pass, then the rest
+        if (passes <= 1) return {passes};
+        return {1, passes - 1};
+    }
+    std::vector<uint32_t> segments;
+    uint32_t most = (blockStyle & 4) ? 1 : (blockStyle & 1) ? 10 : 109;
+    while (passes > 0) {
+        const uint32_t n = std::min(most, passes);
+        segments.push_back(n);
+        passes -= n;
+        if (!(blockStyle & 4) && (blockStyle & 1)) most = most == 1 || most == 10 ? 2 : 1;
+    }
+    return segments;
+}
+
+// A JPEG-2000 code stream of that shape: a few bytes that ask the decoder
+// to run `passes` passes over every sample of every code block.
+inline std::vector<uint8_t> ManyPassJpeg2000CodeStream(const ManyPassShape& shape) {
     std::vector<uint8_t> headers, bodies, s;
-    const uint32_t blocks = (side / 64) * (side / 64) * uint32_t(components);
-    for (uint32_t b = 0; b < blocks; ++b) {
+    const uint32_t across = std::max<uint32_t>(shape.side >> shape.blockWidth, 1);
+    const uint32_t down = std::max<uint32_t>(shape.side >> shape.blockHeight, 1);
+    const uint64_t blocks = uint64_t(across) * down * uint32_t(shape.components);
+    const std::vector<uint32_t> segments = PassSegments(shape.passes, shape.blockStyle);
+    std::vector<uint32_t> lengths(segments.size(), shape.bytesPerBlock / segments.size());
+    lengths[0] += shape.bytesPerBlock % segments.size();
+    // The length indicator starts at 3 bits and grows until every segment's
+    // length fits in it and the bits its passes add.
+    int lengthBits = 3;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        int extra = 0;
+        for (uint32_t p = segments[i]; p > 1; p /= 2)
+            ++extra;
+        while ((uint64_t(1) << (lengthBits + extra)) <= lengths[i])
+            ++lengthBits;
+    }
+    const uint32_t passes = shape.passes;
+    for (uint64_t b = 0; b < blocks; ++b) {
         PacketHeaderBits bits;
         bits.Put(1, 1); // not empty
         bits.Put(1, 1); // the block is included
@@ -261,20 +310,22 @@ ManyPassJpeg2000CodeStream(uint32_t side, int components, uint32_t passes, uint3
         } else {
             bits.Put(0xF, 4), bits.Put(0x1F, 5), bits.Put(passes - 37, 7);
         }
-        int lengthBits = 3;
-        for (uint32_t p = passes; p > 1; p /= 2)
-            ++lengthBits;
-        while ((uint64_t(1) << lengthBits) <= bytesPerBlock)
-            bits.Put(1, 1), ++lengthBits; // the length indicator grows
+        for (int grown = 3; grown < lengthBits; ++grown)
+            bits.Put(1, 1);
         bits.Put(0, 1);
-        bits.Put(bytesPerBlock, lengthBits);
+        for (size_t i = 0; i < segments.size(); ++i) {
+            int extra = 0;
+            for (uint32_t p = segments[i]; p > 1; p /= 2)
+                ++extra;
+            bits.Put(lengths[i], lengthBits + extra);
+        }
         const std::vector<uint8_t> header = bits.Finish();
-        if (where == PacketHeadersIn::Packets)
+        if (shape.where == PacketHeadersIn::Packets)
             bodies.insert(bodies.end(), header.begin(), header.end());
         else
             headers.insert(headers.end(), header.begin(), header.end());
-        for (uint32_t i = 0; i < bytesPerBlock; ++i)
-            bodies.push_back(dataByte ? dataByte() : uint8_t(0x11));
+        for (uint32_t i = 0; i < shape.bytesPerBlock; ++i)
+            bodies.push_back(shape.dataByte ? shape.dataByte() : uint8_t(0x11));
     }
     auto u8 = [&](uint32_t v) { s.push_back(uint8_t(v)); };
     auto u16 = [&](uint32_t v) { u8(v >> 8), u8(v); };
@@ -293,20 +344,23 @@ ManyPassJpeg2000CodeStream(uint32_t side, int components, uint32_t passes, uint3
                      all.begin() + std::ptrdiff_t(at + part));
         }
     };
+    const uint32_t side = shape.side, components = uint32_t(shape.components);
     u16(0xFF4F);
-    u16(0xFF51), u16(38 + 3 * uint32_t(components)), u16(0);
+    u16(0xFF51), u16(38 + 3 * components), u16(0);
     u32(side), u32(side), u32(0), u32(0), u32(side), u32(side), u32(0), u32(0);
-    u16(uint32_t(components));
-    for (int c = 0; c < components; ++c)
+    u16(components);
+    for (uint32_t c = 0; c < components; ++c)
         u8(15), u8(1), u8(1);
-    // One resolution; code blocks and precincts of 64 x 64.
-    u16(0xFF52), u16(13), u8(1), u8(0), u16(1), u8(0), u8(0), u8(4), u8(4), u8(0), u8(1), u8(0x66);
+    // One resolution; code blocks and precincts of the same size.
+    u16(0xFF52), u16(13), u8(1), u8(0), u16(1), u8(0), u8(0);
+    u8(shape.blockWidth - 2), u8(shape.blockHeight - 2), u8(shape.blockStyle), u8(1);
+    u8(shape.blockHeight << 4 | shape.blockWidth);
     // No quantisation, seven guard bits and exponent 23: 29 bit-planes.
     u16(0xFF5C), u16(4), u8(0xE0), u8(23 << 3);
-    if (where == PacketHeadersIn::MainHeader) packed(0xFF60, true);
+    if (shape.where == PacketHeadersIn::MainHeader) packed(0xFF60, true);
     const size_t sot = s.size();
     u16(0xFF90), u16(10), u16(0), u32(0), u8(0), u8(1);
-    if (where == PacketHeadersIn::TileHeader) packed(0xFF61, false);
+    if (shape.where == PacketHeadersIn::TileHeader) packed(0xFF61, false);
     u16(0xFF93);
     s.insert(s.end(), bodies.begin(), bodies.end());
     const uint32_t tilePart = uint32_t(s.size() - sot);
@@ -314,6 +368,15 @@ ManyPassJpeg2000CodeStream(uint32_t side, int components, uint32_t passes, uint3
         s[sot + 6 + size_t(i)] = uint8_t(tilePart >> (24 - 8 * i));
     u16(0xFFD9);
     return s;
+}
+
+// The same with 64 x 64 code blocks and no switches.
+inline std::vector<uint8_t>
+ManyPassJpeg2000CodeStream(uint32_t side, int components, uint32_t passes, uint32_t bytesPerBlock,
+                           PacketHeadersIn where = PacketHeadersIn::Packets,
+                           const std::function<uint8_t()>& dataByte = {}) {
+    return ManyPassJpeg2000CodeStream(
+        ManyPassShape{side, components, passes, bytesPerBlock, 6, 6, 0, where, dataByte});
 }
 
 // The code stream in a JP2 file: signature, file type, header (size,

@@ -27,9 +27,19 @@ bool ReadGrid(std::span<const uint8_t> s, Grid& g) {
     for (uint32_t c = 0; c < g.components; ++c) {
         g.dx[c] = s[kSizFixed + 3 * size_t(c) + 1];
         g.dy[c] = s[kSizFixed + 3 * size_t(c) + 2];
+        g.precision[c] = (s[kSizFixed + 3 * size_t(c)] & 0x7Fu) + 1;
         if (g.dx[c] == 0 || g.dy[c] == 0) return false;
     }
     return true;
+}
+
+uint64_t Grid::Samples(uint32_t c) const {
+    const auto along = [](uint32_t from, uint32_t to, uint32_t step) {
+        const uint64_t first = (uint64_t(from) + step - 1) / step;
+        const uint64_t last = (uint64_t(to) + step - 1) / step;
+        return last > first ? last - first : 0;
+    };
+    return along(left, right, dx[c]) * along(top, bottom, dy[c]);
 }
 
 size_t ReadHeaderSegments(std::span<const uint8_t> s, size_t at, uint32_t stop,

@@ -26,6 +26,10 @@ struct Grid {
     uint32_t tilesAcross = 0, tilesDown = 0;
     uint32_t components = 0;
     uint32_t dx[kMaxComponents] = {}, dy[kMaxComponents] = {};
+    uint32_t precision[kMaxComponents] = {}; // bits
+
+    // The samples of component c over the whole picture.
+    uint64_t Samples(uint32_t c) const;
 
     uint64_t Tiles() const { return uint64_t(tilesAcross) * tilesDown; }
 };

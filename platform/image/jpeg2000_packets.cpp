@@ -9,6 +9,7 @@
 
 #include "platform/image/image_error.h"
 #include "platform/image/jpeg2000_codestream.h"
+#include "platform/image/jpeg2000_pass_price.h"
 
 #include <algorithm>
 #include <map>
@@ -21,6 +22,7 @@ namespace {
 using namespace jpeg2000;
 
 constexpr uint32_t kSop = 0xFF91, kEph = 0xFF92, kPoc = 0xFF5F, kPpm = 0xFF60, kPpt = 0xFF61;
+constexpr uint32_t kRgn = 0xFF5E;
 constexpr int kMaxResolutions = 33;
 
 // Coding style bits (Scod) and code-block style bits that change how a
@@ -56,6 +58,9 @@ struct Coding {
     int order = 0;
     uint32_t layers = 0;
     ComponentStyle component[kMaxComponents];
+    // Regions of interest shift their samples up this many bit-planes; a
+    // coding style said later keeps them.
+    uint32_t roiShift[kMaxComponents] = {};
     std::vector<Progression> changes;
 };
 
@@ -143,6 +148,13 @@ bool ReadMarker(std::span<const uint8_t> s, size_t at, size_t end, uint32_t mark
             coding.changes.push_back(change);
         }
         return coding.changes.size() < 32;
+    }
+    if (marker == kRgn) {
+        // Crgn (one byte for fewer than 257 components), Srgn (0: the only
+        // style), SPrgn.
+        if (end != body + 3 || s[body] >= components || s[body + 1] != 0) return false;
+        coding.roiShift[s[body]] = s[body + 2];
+        return true;
     }
     if ((marker == kPpm || marker == kPpt) && packed) {
         if (end < body + 1 || packed->count(s[body])) return false;
@@ -276,9 +288,10 @@ uint32_t PassCount(Bits& bits) {
 // ---- one tile
 
 struct Block {
-    uint64_t samples = 0;
-    uint32_t segments = 0;   // 0: not yet included
-    uint32_t lastPasses = 0; // passes of its last segment
+    uint32_t width = 0, height = 0; // samples across and down
+    uint32_t passes = 0;            // given it so far
+    uint32_t segments = 0;          // 0: not yet included
+    uint32_t lastPasses = 0;        // passes of its last segment
     uint32_t lastMaxPasses = 0;
     uint32_t lengthBits = 3;
 };
@@ -423,7 +436,8 @@ private:
                             const int64_t h =
                                 std::min(cy0 + (int64_t(1) << cbh), pry1) - std::max(cy0, pry0);
                             Block block;
-                            block.samples = w > 0 && h > 0 ? uint64_t(w) * uint64_t(h) : 0;
+                            if (w > 0 && h > 0)
+                                block.width = uint32_t(w), block.height = uint32_t(h);
                             blocks_.push_back(block);
                         }
                     pb.inclusion = TagTree(pb.width, pb.height);
@@ -597,6 +611,7 @@ private:
                 for (size_t i = 0; i < size_t(bands[b].width) * bands[b].height; ++i) {
                     Block& block = blocks_[bands[b].first + i];
                     block.segments = 0;
+                    block.passes = 0;
                 }
             }
         if ((coding_.style & kSopMarkers) && data_.size() - at_ >= 6 &&
@@ -636,7 +651,9 @@ private:
                         block.lastPasses = 0;
                         block.lastMaxPasses = MaxPasses(blockStyle, false, block.lastMaxPasses);
                     }
-                    passes_->work += uint64_t(n) * block.samples;
+                    passes_->work +=
+                        Jpeg2000PassWork(block.width, block.height, blockStyle, block.passes, n);
+                    block.passes += n;
                     while (n > 0) {
                         Segment segment;
                         if (blockStyle & kHighThroughput)
@@ -779,6 +796,15 @@ bool MeasureJpeg2000Passes(std::span<const uint8_t> s, Jpeg2000Passes& out, std:
     std::span<const uint8_t> mainCursor(mainHeaders);
 
     Jpeg2000Passes passes;
+    // What a real picture of this size may ask: its components' bits and
+    // the largest shift of a region of interest any tile gives them.
+    passes.pictureWork = kFreeJpeg2000PictureWork;
+    for (uint32_t c = 0; c < grid.components; ++c) {
+        uint32_t shift = main.roiShift[c];
+        for (const auto& [index, tile] : tiles)
+            shift = std::max(shift, tile.coding.roiShift[c]);
+        passes.pictureWork += Jpeg2000PictureWork(grid.Samples(c), grid.precision[c], shift);
+    }
     std::string why;
     for (uint32_t index : order) {
         Tile& tile = tiles[index];

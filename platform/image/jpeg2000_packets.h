@@ -16,11 +16,15 @@
 namespace platform::image {
 
 struct Jpeg2000Passes {
-    // Coding passes times the samples of their code blocks, over the whole
-    // picture: what the decoder's block decoding is proportional to.
+    // The coding passes over the samples of their code blocks, over the
+    // whole picture, each priced as jpeg2000_pass_price.h says: what the
+    // decoder's block decoding costs.
     uint64_t work = 0;
     // The bytes of code-block data the packets carry.
     uint64_t dataBytes = 0;
+    // The most work a real source of the picture asks, from its size and
+    // its components' bits.
+    uint64_t pictureWork = 0;
 };
 
 // Reads the packet headers of a code stream whose size marker has passed

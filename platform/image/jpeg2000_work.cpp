@@ -230,6 +230,12 @@ bool CheckJpeg2000Work(std::span<const uint8_t> codeStream, std::string* error) 
                                     "more coding passes than their data holds, as a damaged or "
                                     "deliberately costly file's are; encode it again from the "
                                     "original picture");
+    if (passes.work > passes.pictureWork)
+        return ImageFail(error, "the JPEG-2000 picture asks its decoder for more work than any "
+                                "real picture of its size and depth would: its code blocks are "
+                                "given more coding passes than their samples' bits can need, as "
+                                "a damaged or deliberately costly file's are; encode it again "
+                                "from the original picture");
     return true;
 }
 

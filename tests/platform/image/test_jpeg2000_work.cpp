@@ -121,7 +121,8 @@ std::vector<uint8_t> EncodeNoise(const std::function<void(opj_cparameters_t&)>& 
 // Every arrangement of the same code blocks (progression orders and their
 // changes, quality layers, tile-parts, SOP and EPH markers, code-block
 // styles that cut passes into segments) is followed to the same passes,
-// and decodes to the same picture.
+// and decodes to the same picture. Under bypass, passes that read raw bits
+// cost less, however the passes fall into layers and segments.
 TEST(Jpeg2000Work, PassesAreCountedAlikeHoweverThePacketsAreArranged) {
     const auto plain = EncodeNoise([](opj_cparameters_t&) {});
     Jpeg2000Passes base;
@@ -132,6 +133,11 @@ TEST(Jpeg2000Work, PassesAreCountedAlikeHoweverThePacketsAreArranged) {
     EXPECT_GT(base.work, uint64_t(256 * 192 * 3) * 4);
     EXPECT_GT(base.dataBytes, plain.size() / 2);
     EXPECT_LT(base.dataBytes, plain.size());
+    Jpeg2000Passes bypassed;
+    ASSERT_TRUE(
+        MeasureJpeg2000Passes(EncodeNoise([](opj_cparameters_t& p) { p.mode = 0x01; }), bypassed));
+    EXPECT_LT(bypassed.work, base.work);
+    EXPECT_GT(bypassed.work, base.work / 2);
 
     const std::vector<std::pair<const char*, std::function<void(opj_cparameters_t&)>>> arranged = {
         {"three layers, resolution first",
@@ -181,7 +187,10 @@ TEST(Jpeg2000Work, PassesAreCountedAlikeHoweverThePacketsAreArranged) {
         Jpeg2000Passes passes;
         std::string error;
         ASSERT_TRUE(MeasureJpeg2000Passes(stream, passes, &error)) << error;
-        EXPECT_EQ(passes.work, base.work);
+        opj_cparameters_t settings;
+        opj_set_default_encoder_parameters(&settings);
+        arrange(settings);
+        EXPECT_EQ(passes.work, (settings.mode & 0x01) ? bypassed.work : base.work);
         EXPECT_LT(passes.dataBytes, stream.size());
         Image image;
         ASSERT_TRUE(DecodeJpeg2000(stream, image, &error)) << error;
@@ -191,8 +200,9 @@ TEST(Jpeg2000Work, PassesAreCountedAlikeHoweverThePacketsAreArranged) {
 
 // Few bytes giving every code block 85 passes over 4,096 samples are
 // refused before the decoder starts, in words that say what to do; the same
-// headers packed in the main or the tile-part header count the same, and
-// as many passes over the data they ask are let through.
+// headers packed in the main or the tile-part header count the same; as
+// many passes as a real picture of 16 bits has are let through over the
+// data they ask, never more than a real picture has over any data.
 TEST(Jpeg2000Work, ManyPassesOverFewBytesAreRefusedBeforeDecoding) {
     using test_support::ManyPassJpeg2000CodeStream;
     using test_support::PacketHeadersIn;
@@ -214,14 +224,22 @@ TEST(Jpeg2000Work, ManyPassesOverFewBytesAreRefusedBeforeDecoding) {
                          "passes than their data holds, as a damaged or deliberately costly "
                          "file's are; encode it again from the original picture");
     }
-    // With the bytes the bound asks for so many passes, it passes.
+    // 46 passes, as many as a lossless picture of 16 bits may have: with
+    // the bytes the bound asks for them, it passes.
+    constexpr uint64_t kRealWork = kBlocks * 4096 * 46;
     uint32_t enough = 1;
-    while (Jpeg2000PassBudget(enough * kBlocks) < kWork)
+    while (Jpeg2000PassBudget(enough * kBlocks) < kRealWork)
         ++enough;
     std::string error;
-    EXPECT_TRUE(CheckJpeg2000Work(ManyPassJpeg2000CodeStream(2048, 4, 85, enough), &error))
+    EXPECT_TRUE(CheckJpeg2000Work(ManyPassJpeg2000CodeStream(2048, 4, 46, enough), &error))
         << error;
-    EXPECT_FALSE(CheckJpeg2000Work(ManyPassJpeg2000CodeStream(2048, 4, 85, enough - 1), &error));
+    EXPECT_FALSE(CheckJpeg2000Work(ManyPassJpeg2000CodeStream(2048, 4, 46, enough - 1), &error));
+    // 85 passes are more than any real picture of 16 bits has, over as
+    // many bytes as they could want.
+    EXPECT_FALSE(CheckJpeg2000Work(ManyPassJpeg2000CodeStream(2048, 4, 85, 4 * enough), &error));
+    EXPECT_NE(error.find("more work than any real picture of its size and depth would"),
+              std::string::npos)
+        << error;
 
     // A small one decodes, alike from packed headers: the decoder reads
     // them where this reader does.

@@ -212,6 +212,34 @@ TEST_F(LvTextureConversion, AJp2FileIsReadOnlyAsFarAsItsCodeStreamBoxGoes) {
     }
 }
 
+// No source may ask more of the decoder than a real picture of its size
+// and depth: passes over 16 x 16 code blocks under the reset switch cost
+// half as much again a sample as over the usual 64 x 64 ones, and 85
+// passes are more than a picture of 16 bits has, however many bytes carry
+// them. Both are refused for good.
+TEST_F(LvTextureConversion, ASourceAskingMoreThanARealPictureOfItsSizeIsRefused) {
+    test_support::ManyPassShape small;
+    small.side = 1024, small.components = 1, small.passes = 85, small.bytesPerBlock = 1;
+    small.blockWidth = small.blockHeight = 4, small.blockStyle = 2;
+    test_support::ManyPassShape dense = small;
+    dense.blockWidth = dense.blockHeight = 6, dense.blockStyle = 0, dense.bytesPerBlock = 100;
+    for (const auto& [name, shape] :
+         {std::pair{"Small.tex", small}, std::pair{"Dense.tex", dense}}) {
+        SCOPED_TRACE(name);
+        WriteBytes(Textures() / name,
+                   test_support::InJp2File(test_support::ManyPassJpeg2000CodeStream(shape), 1024,
+                                           1024, 1, 16));
+        std::string error;
+        bool refused = false;
+        EXPECT_FALSE(ConvertTexture(codecs, Textures() / name, &error, &refused));
+        EXPECT_TRUE(refused);
+        EXPECT_NE(error.find("more work than any real picture of its size and depth would"),
+                  std::string::npos)
+            << error;
+    }
+    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"Dense.tex", "Small.tex"}));
+}
+
 // A picture that wants more memory than the process may have is not a
 // damaged file: it is not refused for good, and is tried on a later start.
 TEST_F(LvTextureConversion, APictureThatWantsMoreMemoryThanThereIsIsNotRefused) {
