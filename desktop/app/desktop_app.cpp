@@ -508,8 +508,13 @@ bool DesktopApp::ShouldAbortLoad() {
     while (events_.Poll(event)) {
         if (watchInput && event.type == EventType::MouseMove) {
             // Moves are taken off the queue and counted; the first three
-            // are the mouse settling, not the user.
-            if (++abortMouseMoves_ >= 4) abort = true;
+            // are the mouse settling, not the user. A move that does not
+            // move the pointer is not counted at all: the window system
+            // gives one each time a window of the program's own (the
+            // screen saver's, the conversion's progress window) appears
+            // under a pointer that stays where it is.
+            if ((event.motion.dx != 0 || event.motion.dy != 0) && ++abortMouseMoves_ >= 4)
+                abort = true;
             continue;
         }
         if (watchInput &&

@@ -187,6 +187,12 @@ TEST_F(LvAbortRule, TheScreensaverStopsOnInputFromTheFourthMove) {
     DesktopApp app(Services());
     ASSERT_TRUE(app.SetUpMode({}));
     EXPECT_FALSE(app.ShouldAbortLoad());
+    // The saver's windows and the progress window appearing under a still
+    // pointer: moves that go nowhere are taken but never counted.
+    for (int i = 0; i < 6; ++i)
+        app.Events().Push(Move(160 + 40 * i, 120, 0, 0));
+    EXPECT_FALSE(app.ShouldAbortLoad());
+    EXPECT_EQ(app.Events().Size(), 0u);
     for (int i = 0; i < 3; ++i)
         app.Events().Push(Move(i, i, 1, 1));
     EXPECT_FALSE(app.ShouldAbortLoad());

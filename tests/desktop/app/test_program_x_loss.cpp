@@ -100,8 +100,14 @@ protected:
     // The server went at the chosen moment: the program ends as a log-out
     // ends it.
     void ExpectItEndsAsALogOut(Child& program) {
-        ASSERT_TRUE(WaitWhileItWorks(program, kToNextStep, [&] { return cut_->HasCut(); }))
-            << "the moment never came: " << program.Stderr();
+        if (!WaitWhileItWorks(program, kToNextStep, [&] { return cut_->HasCut(); })) {
+            // What it did instead: its words come only with its end.
+            if (platform::IsProcessRunning(program.Pid()))
+                FAIL() << "the moment never came: the program works on without getting there";
+            const int code = program.Finish();
+            FAIL() << "the moment never came: the program ended first, with status " << code << ": "
+                   << program.Stderr();
+        }
         EXPECT_EQ(FinishUnlessItWorksOn(program, kToEnd), 0) << program.Stderr();
         EXPECT_EQ(program.TermSignal(), 0) << program.Stderr();
         const std::string line =

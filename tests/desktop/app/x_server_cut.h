@@ -289,6 +289,11 @@ private:
         return matched_++ >= moment_.skip;
     }
 
+    // The server goes at the request `at` sent (or at the connection `at`
+    // is, not set up yet). It is marked gone before any client can see it
+    // go: a client that meets the closed connection may end at once, and a
+    // test that sees it end must then hear that the server went, even when
+    // this thread gets the processor back only after the client ended.
     void GoAway(Link& at, int major, int minor) {
         int errorCode = -1;
         {
@@ -296,7 +301,8 @@ private:
             errorCode = moment_.errorCode;
             moment_ = XCutMoment{};
         }
-        if (errorCode >= 0 && at.client >= 0) {
+        cut_ = true;
+        if (errorCode >= 0 && at.setUp && at.client >= 0) {
             unsigned char error[32] = {};
             const uint32_t sequence = at.sequence + 1;
             error[1] = uint8_t(errorCode);
@@ -308,11 +314,11 @@ private:
             std::vector<int> none;
             Send(at.client, reinterpret_cast<const char*>(error), sizeof error, none);
         }
+        CloseLink(at);
         for (auto& link : links_)
             CloseLink(link);
         close(listener_);
         listener_ = -1;
-        cut_ = true;
     }
 
     // Passes on the whole requests `link` sent; false when the server went.
@@ -349,9 +355,9 @@ private:
             if (listener_ >= 0 && (fds[1].revents & POLLIN)) {
                 const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
                 if (client >= 0 && IsTheMoment(XCutMoment::kConnection, 0)) {
-                    close(client);
-                    Link none;
-                    GoAway(none, 0, 0);
+                    Link refused;
+                    refused.client = client;
+                    GoAway(refused, 0, 0);
                     continue;
                 }
                 const int server = client >= 0 ? ConnectReal() : -1;
