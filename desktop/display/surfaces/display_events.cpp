@@ -1,7 +1,8 @@
 // The display window's events: the screen saver's rules (the first mouse
-// move is the mouse settling, from the second on input ends the saver after
-// the password check), activation, which asks for the device to be made
-// again when it is gone, and the device reset itself.
+// move is the mouse settling, a move that goes nowhere is none, from the
+// second on input ends the saver after the password check), activation,
+// which asks for the device to be made again when it is gone, and the
+// device reset itself.
 #include "desktop/display/device/display.h"
 
 namespace lumivane {
@@ -30,7 +31,10 @@ bool Display::ScreenSaverEvent(const platform::Event& event) {
     using platform::EventType;
     switch (event.type) {
     case EventType::MouseMove:
-        if (++screensaverMoves_ >= 2) ScreenSaverInput();
+        // A move that does not move the pointer is the window system's, as
+        // a window of the program's appears under it: not the user.
+        if ((event.motion.dx != 0 || event.motion.dy != 0) && ++screensaverMoves_ >= 2)
+            ScreenSaverInput();
         return true;
     case EventType::KeyDown:
     case EventType::MouseButtonDown:

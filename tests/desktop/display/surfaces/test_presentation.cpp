@@ -171,6 +171,12 @@ TEST_F(Presentation, TheScreenSaverIgnoresTheFirstMouseMove) {
     Make(320, 240);
     platform::Event move;
     move.type = platform::EventType::MouseMove;
+    // Moves that go nowhere (a window appearing under a still pointer) are
+    // taken and never end the saver.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(display->HandleEvent(move));
+    EXPECT_TRUE(host.calls.empty());
+    move.motion.dx = 3;
     EXPECT_TRUE(display->HandleEvent(move));
     EXPECT_TRUE(host.calls.empty());
     EXPECT_TRUE(display->HandleEvent(move));
