@@ -379,6 +379,41 @@ ManyPassJpeg2000CodeStream(uint32_t side, int components, uint32_t passes, uint3
         ManyPassShape{side, components, passes, bytesPerBlock, 6, 6, 0, where, dataByte});
 }
 
+// A JPEG-2000 code stream of side x side grey pixels, each a tile of its
+// own at one resolution, in `layers` layers, whose main header changes the
+// progression `changes` times (at most 31), each change in `order` (0 to 4:
+// LRCP, RLCP, RPCL, PCRL, CPRL) over every layer and resolutions 0 to 255:
+// the decoder walks every change's layers and resolutions in every tile,
+// though a tile has one packet a layer. Each packet is an empty byte when
+// `emptyBytes` (it then decodes, to black), else the tiles have no data.
+inline std::vector<uint8_t> WalkingJpeg2000CodeStream(uint32_t side, uint32_t layers,
+                                                      uint32_t changes, int order,
+                                                      bool emptyBytes) {
+    std::vector<uint8_t> s;
+    auto u8 = [&](uint32_t v) { s.push_back(uint8_t(v)); };
+    auto u16 = [&](uint32_t v) { u8(v >> 8), u8(v); };
+    auto u32 = [&](uint32_t v) { u16(v >> 16), u16(v); };
+    u16(0xFF4F);
+    u16(0xFF51), u16(41), u16(0);
+    u32(side), u32(side), u32(0), u32(0), u32(1), u32(1), u32(0), u32(0);
+    u16(1), u8(7), u8(1), u8(1);
+    // One resolution, code blocks of 64 x 64, reversible.
+    u16(0xFF52), u16(12), u8(0), u8(uint32_t(order)), u16(layers), u8(0);
+    u8(0), u8(4), u8(4), u8(0), u8(1);
+    u16(0xFF5C), u16(4), u8(0x40), u8(9 << 3);
+    u16(0xFF5F), u16(2 + 7 * changes);
+    for (uint32_t i = 0; i < changes; ++i)
+        u8(0), u8(0), u16(layers), u8(255), u8(1), u8(uint32_t(order));
+    const uint32_t data = emptyBytes ? layers : 0;
+    for (uint32_t t = 0; t < side * side; ++t) {
+        u16(0xFF90), u16(10), u16(t), u32(14 + data), u8(0), u8(1);
+        u16(0xFF93);
+        s.insert(s.end(), data, 0);
+    }
+    u16(0xFFD9);
+    return s;
+}
+
 // The code stream in a JP2 file: signature, file type, header (size,
 // components of `bits` bits and colour space) and the code stream's box.
 inline std::vector<uint8_t> InJp2File(const std::vector<uint8_t>& codeStream, uint32_t width,

@@ -28,8 +28,15 @@
 //     another) for opj_compress -F side,side,components,B,u: a photograph's
 //     shading and grain (of a G-th of the samples' range, 200 by default),
 //     or random samples; subsampled, all components but the first are at
-//     half size each way (-F ...,u@1x1:2x2:2x2). bench/lumivane/real_sources.sh encodes it
-//     with the usual option sets.
+//     half size each way (-F ...,u@1x1:2x2:2x2); bench/lumivane/real_sources.sh
+//     encodes it with the usual option sets.
+//   texsourcebench walk OUT [LRCP|RLCP|RPCL|PCRL|CPRL] [SIDE]
+//     Writes the costliest source of this kind the walk bound lets
+//     through: SIDE x SIDE grey tiles of one pixel (default 4 x 4), 31
+//     progression changes in the order given (default LRCP) over every
+//     layer and resolutions 0 to 255, the most layers the bound allows
+//     (at most 65,535), and an empty byte a packet, so that it decodes.
+//     Pair it with `measure`, or with texcachebench on a data folder.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -47,6 +54,7 @@
 #include "platform/binary_io.h"
 #include "platform/image/jpeg2000.h"
 #include "platform/image/jpeg2000_packets.h"
+#include "platform/image/jpeg2000_walk.h"
 #include "platform/image/jpeg2000_work.h"
 #include "tests/picture_bombs.h"
 
@@ -101,6 +109,18 @@ int Measure(int threads, const std::vector<std::string>& files, bool decode) {
         }
         std::printf("%s: %zu bytes\n", file.c_str(), bytes.size());
         const auto stream = Jpeg2000CodeStream(bytes);
+        Jpeg2000Walk walk;
+        const auto walkStart = std::chrono::steady_clock::now();
+        if (MeasureJpeg2000Walk(stream, walk, &error, kMaxJpeg2000WalkSteps)) {
+            const double took =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
+            std::printf("  walk: %llu%s steps, %.4f of the bound; counted in %.6f s\n",
+                        (unsigned long long)walk.steps,
+                        walk.steps > kMaxJpeg2000WalkSteps ? " or more" : "",
+                        double(walk.steps) / double(kMaxJpeg2000WalkSteps), took);
+        } else {
+            std::printf("  walk: %s\n", error.c_str());
+        }
         Jpeg2000Passes passes;
         const auto measureStart = std::chrono::steady_clock::now();
         if (MeasureJpeg2000Passes(stream, passes, &error)) {
@@ -269,6 +289,45 @@ int Picture(const std::string& out, const Options& options) {
     return 0;
 }
 
+int Walk(const std::string& out, const char* orderName, uint32_t side) {
+    static const char* const kOrders[] = {"LRCP", "RLCP", "RPCL", "PCRL", "CPRL"};
+    int order = 0;
+    while (order < 5 && std::strcmp(kOrders[order], orderName) != 0)
+        ++order;
+    if (order == 5 || side == 0 || side > 255) {
+        std::fprintf(stderr,
+                     "walk: an order of LRCP, RLCP, RPCL, PCRL or CPRL, a side of 1 to 255\n");
+        return 2;
+    }
+    const auto steps = [&](uint32_t layers) {
+        Jpeg2000Walk walk;
+        MeasureJpeg2000Walk(test_support::WalkingJpeg2000CodeStream(side, layers, 31, order, false),
+                            walk, nullptr, kMaxJpeg2000WalkSteps);
+        return walk.steps;
+    };
+    // The most layers within the bound: the steps grow with the layers.
+    uint32_t low = 0, high = 65536;
+    while (high - low > 1) {
+        const uint32_t middle = (low + high) / 2;
+        (steps(middle) <= kMaxJpeg2000WalkSteps ? low : high) = middle;
+    }
+    if (low == 0) {
+        std::fprintf(stderr, "walk: even one layer is beyond the bound at this side\n");
+        return 1;
+    }
+    const std::vector<uint8_t> f = test_support::InJp2File(
+        test_support::WalkingJpeg2000CodeStream(side, low, 31, order, true), side, side, 1);
+    std::string error;
+    if (!platform::WriteWholeFile(out, f, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu bytes, %u x %u tiles, %u layers, %s: %llu walk steps of %llu\n",
+                out.c_str(), f.size(), side, side, low, kOrders[order],
+                (unsigned long long)steps(low), (unsigned long long)kMaxJpeg2000WalkSteps);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -284,11 +343,15 @@ int main(int argc, char** argv) {
     }
     if (argc >= 3 && std::strcmp(argv[1], "weigh") == 0)
         return Measure(1, std::vector<std::string>(argv + 2, argv + argc), false);
+    if (argc >= 3 && std::strcmp(argv[1], "walk") == 0)
+        return Walk(argv[2], argc >= 4 ? argv[3] : "LRCP",
+                    argc >= 5 ? uint32_t(std::atoi(argv[4])) : 4);
     std::fprintf(stderr, "usage: texsourcebench measure [--threads N] FILE...\n"
                          "       texsourcebench weigh FILE...\n"
                          "       texsourcebench convert FILE...\n"
                          "       texsourcebench dearest OUT [--side N] [--components N] "
                          "[--block WxH] [--style S] [zeros|random]\n"
+                         "       texsourcebench walk OUT [LRCP|RLCP|RPCL|PCRL|CPRL] [SIDE]\n"
                          "       texsourcebench picture OUT [--side N] [--components N] "
                          "[--bits B] [--grain G] [photo|noise] [subsampled]\n");
     return 2;

@@ -28,7 +28,8 @@ struct Jpeg2000Passes {
 };
 
 // Reads the packet headers of a code stream whose size marker has passed
-// its checks and whose code blocks jpeg2000_work.h has bounded. False with
+// its checks and whose code blocks jpeg2000_work.h has bounded; the walk to
+// them is counted first, and one beyond its bound is not walked. False with
 // the reason when they cannot be followed as the decoder follows them (a
 // damaged stream, which the decoder refuses as well, or one arranged in a
 // way this reader does not take: those are refused, never guessed at).

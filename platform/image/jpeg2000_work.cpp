@@ -5,6 +5,7 @@
 #include "platform/image/image_error.h"
 #include "platform/image/jpeg2000_codestream.h"
 #include "platform/image/jpeg2000_packets.h"
+#include "platform/image/jpeg2000_walk.h"
 
 #include <algorithm>
 #include <map>
@@ -220,6 +221,13 @@ bool CheckJpeg2000Work(std::span<const uint8_t> codeStream, std::string* error) 
                                 "decoder " +
                                     std::to_string(work.steps) + " steps, more than the " +
                                     std::to_string(kMaxJpeg2000Steps) + " a picture may take");
+    Jpeg2000Walk walk;
+    if (!MeasureJpeg2000Walk(codeStream, walk, error, kMaxJpeg2000WalkSteps)) return false;
+    if (walk.steps > kMaxJpeg2000WalkSteps)
+        return ImageFail(error, "the JPEG-2000 picture's packets are arranged so that finding "
+                                "them would take its decoder far longer than a picture may "
+                                "take, as a damaged or deliberately costly file's are; encode "
+                                "it again from the original picture");
     Jpeg2000Passes passes;
     if (!MeasureJpeg2000Passes(codeStream, passes, error)) return false;
     const uint64_t budget = Jpeg2000PassBudget(passes.dataBytes);

@@ -5,7 +5,10 @@
 // layer: a hundred bytes naming 4 x 4 code blocks over 8192 x 8192 pixels
 // cost 1.8 GB, and with a hundred layers some seven hundred bytes cost
 // seventeen seconds. The coding styles (COD and COC markers, of the main
-// header and of every tile-part header) tell both before decoding.
+// header and of every tile-part header) tell both before decoding. To
+// find its packets the decoder walks the loops of its progression order and
+// changes, also where they find nothing (jpeg2000_walk.h): those are
+// counted from the headers too.
 // Then the code blocks' decoding: every coding pass a packet header gives a
 // code block costs the block's samples, whatever data comes with it, so
 // that work is weighed against the bytes that carry it (jpeg2000_packets.h).
@@ -26,6 +29,20 @@ inline constexpr uint64_t kMaxJpeg2000Blocks = uint64_t(1) << 19;
 // of one layer: a picture at the bound above with 32 layers. Some forty
 // nanoseconds a step at most, under a second.
 inline constexpr uint64_t kMaxJpeg2000Steps = uint64_t(1) << 24;
+
+// The most steps the walk to a picture's packets may take
+// (jpeg2000_walk.h): every turn of the loops over its tiles' progression
+// changes, layers, resolutions, components, positions and precincts, and
+// its tests for a precinct at a position and its packets, weighed by what
+// they cost. A step costs the packet reader and the decoder together some
+// three nanoseconds on one core: the walks the bound lets through convert
+// in half a second or so. Pictures as encoders arrange them take far
+// fewer: up to 4096 x 4096, in any progression, with tiles, progression
+// changes, twenty layers and precincts down to 64 x 64, under nine
+// million, most under a million. A kilobyte naming 65,535 layers and 255
+// resolutions in 31 progression changes over 64 tiles asks some five
+// hundred times the bound.
+inline constexpr uint64_t kMaxJpeg2000WalkSteps = uint64_t(1) << 27;
 
 // The decoding work (coding passes times the samples of their code blocks)
 // any picture may ask, and what each byte of its code-block data may add.
@@ -54,8 +71,8 @@ struct Jpeg2000Work {
 bool MeasureJpeg2000Work(std::span<const uint8_t> codeStream, Jpeg2000Work& out,
                          std::string* error = nullptr);
 
-// MeasureJpeg2000Work and the bounds above, then MeasureJpeg2000Passes and
-// its budget; false with the reason.
+// MeasureJpeg2000Work and the bounds above, MeasureJpeg2000Walk and its
+// bound, then MeasureJpeg2000Passes and its budget; false with the reason.
 bool CheckJpeg2000Work(std::span<const uint8_t> codeStream, std::string* error = nullptr);
 
 } // namespace platform::image

@@ -1,10 +1,11 @@
 // The bound on a JPEG-2000 code stream's work: its code blocks, precincts
 // and layers are counted from its headers, a tile-part's coding style
-// included, and the coding passes from its packet headers; a stream asking
-// more of the decoder than its data can carry is refused before it sets up
-// anything.
+// included, the walk to its packets from its progression changes, and the
+// coding passes from its packet headers; a stream asking more of the
+// decoder than its data can carry is refused before it sets up anything.
 #include "platform/image/jpeg2000.h"
 #include "platform/image/jpeg2000_packets.h"
+#include "platform/image/jpeg2000_walk.h"
 #include "platform/image/jpeg2000_work.h"
 #include "tests/picture_bombs.h"
 
@@ -254,4 +255,34 @@ TEST(Jpeg2000Work, ManyPassesOverFewBytesAreRefusedBeforeDecoding) {
         << error;
     EXPECT_EQ(fromMain.pixels, inPackets.pixels);
     EXPECT_EQ(fromTile.pixels, inPackets.pixels);
+}
+
+// Progression changes over 65,535 layers and 255 resolutions of tiles of a
+// pixel that have one make the decoder walk every layer and resolution in
+// every tile, whatever the order: the walk is counted from the headers and
+// refused before the packet reader or the decoder takes it.
+TEST(Jpeg2000Work, AWalkToThePacketsTooLongIsRefusedBeforeItIsWalked) {
+    using test_support::WalkingJpeg2000CodeStream;
+    // Beyond the bound by half: the layer-driven orders walk every layer
+    // and resolution, the position-driven ones every layer of a precinct
+    // they find.
+    const struct {
+        int order;
+        uint32_t side, layers;
+    } cases[] = {{0, 4, 1100}, {1, 4, 1100}, {2, 8, 65535}, {3, 8, 65535}, {4, 8, 65535}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        const auto stream = WalkingJpeg2000CodeStream(c.side, c.layers, 31, c.order, false);
+        Jpeg2000Walk walk;
+        std::string error;
+        ASSERT_TRUE(MeasureJpeg2000Walk(stream, walk, &error)) << error;
+        EXPECT_GT(walk.steps, kMaxJpeg2000WalkSteps);
+        EXPECT_FALSE(CheckJpeg2000Work(stream, &error));
+        EXPECT_EQ(error, "the JPEG-2000 picture's packets are arranged so that finding them would "
+                         "take its decoder far longer than a picture may take, as a damaged or "
+                         "deliberately costly file's are; encode it again from the original "
+                         "picture");
+        Jpeg2000Passes passes;
+        EXPECT_FALSE(MeasureJpeg2000Passes(stream, passes, &error));
+    }
 }

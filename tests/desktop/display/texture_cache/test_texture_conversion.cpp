@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "desktop/display/texture_cache/image_codec_table.h"
+#include "desktop/display/texture_cache/texture_cache.h"
 #include "desktop/display/texture_cache/texture_conversion.h"
 #include "platform/image/bmp.h"
 #include "platform/image/dds.h"
@@ -46,6 +47,14 @@ protected:
 
     platform_test::TempDir root;
     ImageCodecTable codecs;
+};
+
+// The whole converter, run without a window and never stopped.
+class NeverAbortingHost : public TextureCacheHost {
+public:
+    bool ShouldAbort() override { return false; }
+    std::unique_ptr<ProgressView> OpenProgress(int) override { return nullptr; }
+    void ReportStartFailure() override { ADD_FAILURE() << "the converter should start"; }
 };
 
 } // namespace
@@ -339,9 +348,12 @@ TEST_F(LvTextureConversion, AnOversizedSourceIsReadSmallerAndCostsLessThanAGigab
 
 // A hundred bytes whose headers name code blocks of 4 x 4 over 8192 x 8192
 // would cost the decoder 1.8 GB before it read a packet, a few hundred
-// more naming a hundred layers seconds of walking them, and 20 KB giving
-// each of 4,096 code blocks 85 coding passes over one byte seconds of
-// decoding: refused from the headers, for good, and left where they are.
+// more naming a hundred layers seconds of walking them, 20 KB giving each
+// of 4,096 code blocks 85 coding passes over one byte seconds of decoding,
+// and 17 KB of tiles of a pixel whose 31 progression changes go over 4,300
+// layers and 255 resolutions each seconds of walking to their packets:
+// refused from the headers, for good (a later start passes them over), and
+// left where they are.
 TEST_F(LvTextureConversion, ASourceAskingTooMuchOfTheDecoderIsRefusedFromItsHeaders) {
     using test_support::FlatJpeg2000CodeStream;
     const struct {
@@ -359,7 +371,12 @@ TEST_F(LvTextureConversion, ASourceAskingTooMuchOfTheDecoderIsRefusedFromItsHead
          test_support::InJp2File(test_support::ManyPassJpeg2000CodeStream(2048, 4, 85, 1), 2048,
                                  2048, 4),
          "more coding passes than their data holds, as a damaged or deliberately costly file's "
-         "are; encode it again from the original picture"}};
+         "are; encode it again from the original picture"},
+        {"Walking.tex",
+         test_support::InJp2File(test_support::WalkingJpeg2000CodeStream(2, 4300, 31, 0, true), 2,
+                                 2, 1),
+         "packets are arranged so that finding them would take its decoder far longer than a "
+         "picture may take"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(Textures() / c.name, c.file);
@@ -370,5 +387,11 @@ TEST_F(LvTextureConversion, ASourceAskingTooMuchOfTheDecoderIsRefusedFromItsHead
         EXPECT_NE(error.find(c.words), std::string::npos) << error;
     }
     EXPECT_EQ(Listing(Textures()),
-              (std::vector<std::string>{"Fine.tex", "Layered.tex", "Passes.tex"}));
+              (std::vector<std::string>{"Fine.tex", "Layered.tex", "Passes.tex", "Walking.tex"}));
+
+    NeverAbortingHost host;
+    EXPECT_EQ(BuildTextureCache(root.Path(), host), 1);
+    EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 0);
+    EXPECT_EQ(Listing(Textures()),
+              (std::vector<std::string>{"Fine.tex", "Layered.tex", "Passes.tex", "Walking.tex"}));
 }

@@ -1,0 +1,170 @@
+// Reading a JPEG-2000 code stream's main and tile-part headers into each
+// tile's coding parameters, as the decoder applies them.
+#include "platform/image/jpeg2000_tile_headers.h"
+
+#include <algorithm>
+
+namespace platform::image::jpeg2000 {
+
+namespace {
+
+constexpr uint32_t kPoc = 0xFF5F, kPpm = 0xFF60, kPpt = 0xFF61, kRgn = 0xFF5E;
+// A code-block style mixing high-throughput and other code blocks, which
+// this reader does not take.
+constexpr uint8_t kMixed = 0x80;
+
+// SPcod or SPcoc from `at` to `end`.
+bool ReadStyle(std::span<const uint8_t> s, size_t at, size_t end, bool precincts,
+               ComponentStyle& out) {
+    if (end < at + 5) return false;
+    ComponentStyle style;
+    style.resolutions = s[at] + 1u;
+    style.blockWidth = s[at + 1] + 2u;
+    style.blockHeight = s[at + 2] + 2u;
+    style.blockStyle = s[at + 3];
+    if (style.resolutions > kMaxResolutions || style.blockWidth > 10 || style.blockHeight > 10 ||
+        style.blockWidth + style.blockHeight > 12 || (style.blockStyle & kMixed) || s[at + 4] > 1)
+        return false;
+    if (precincts && end < at + 5 + style.resolutions) return false;
+    for (uint32_t r = 0; r < style.resolutions; ++r) {
+        const uint8_t sizes = precincts ? s[at + 5 + r] : 0xFF;
+        style.precinctWidth[r] = sizes & 15;
+        style.precinctHeight[r] = sizes >> 4;
+        if (r > 0 && (style.precinctWidth[r] == 0 || style.precinctHeight[r] == 0)) return false;
+    }
+    out = style;
+    return true;
+}
+
+// One marker segment of a main or tile-part header, from its marker at `at`
+// to `end`: coding styles and progression changes go to `coding`, packed
+// packet headers to `packed` (by their index).
+bool ReadMarker(std::span<const uint8_t> s, size_t at, size_t end, uint32_t marker,
+                uint32_t components, Coding& coding, PackedHeaders& packed) {
+    const size_t body = at + 4;
+    if (marker == kCod) {
+        if (end < body + 5) return false;
+        const uint8_t style = s[body];
+        if ((style & ~(kPrecincts | kSopMarkers | kEphMarkers)) || s[body + 1] > kCprl)
+            return false;
+        ComponentStyle all;
+        if (!ReadStyle(s, body + 5, end, (style & kPrecincts) != 0, all)) return false;
+        coding.set = true;
+        coding.style = style;
+        coding.order = s[body + 1];
+        coding.layers = BigEndian(s, body + 2, 2);
+        if (coding.layers == 0) return false;
+        for (uint32_t c = 0; c < components; ++c)
+            coding.component[c] = all;
+        return true;
+    }
+    if (marker == kCoc) {
+        if (end < body + 2 || s[body] >= components) return false;
+        return ReadStyle(s, body + 2, end, (s[body + 1] & kPrecincts) != 0,
+                         coding.component[s[body]]);
+    }
+    if (marker == kPoc) {
+        constexpr size_t kEntry = 7;
+        if (end == body || (end - body) % kEntry != 0) return false;
+        for (size_t e = body; e < end; e += kEntry) {
+            Progression change;
+            change.res0 = s[e];
+            change.comp0 = s[e + 1];
+            change.layers = std::min(BigEndian(s, e + 2, 2), coding.layers);
+            change.res1 = s[e + 4];
+            change.comp1 = std::min<uint32_t>(s[e + 5], components);
+            change.order = s[e + 6];
+            coding.changes.push_back(change);
+        }
+        return coding.changes.size() < 32;
+    }
+    if (marker == kRgn) {
+        // Crgn (one byte for fewer than 257 components), Srgn (0: the only
+        // style), SPrgn.
+        if (end != body + 3 || s[body] >= components || s[body + 1] != 0) return false;
+        coding.roiShift[s[body]] = s[body + 2];
+        return true;
+    }
+    if (marker == kPpm || marker == kPpt) {
+        if (end < body + 1 || packed.count(s[body])) return false;
+        packed[s[body]] = s.subspan(body + 1, end - body - 1);
+    }
+    return true;
+}
+
+// The markers of a header from `at` up to the marker `stop`. Returns where
+// `stop` is, 0 when the header cannot be followed.
+size_t ReadHeader(std::span<const uint8_t> s, size_t at, uint32_t stop, uint32_t components,
+                  Coding& coding, PackedHeaders& packed) {
+    return ReadHeaderSegments(s, at, stop, [&](uint32_t marker, size_t start, size_t end) {
+        return ReadMarker(s, start, end, marker, components, coding, packed);
+    });
+}
+
+} // namespace
+
+bool ReadTileHeaders(std::span<const uint8_t> s, TileHeaders& out, std::string& why) {
+    TileHeaders headers;
+    Grid& grid = headers.grid;
+    if (!ReadGrid(s, grid)) return why = "its size marker is damaged", false;
+    Coding main;
+    size_t at =
+        ReadHeader(s, 4 + BigEndian(s, 4, 2), kSot, grid.components, main, headers.mainPacked);
+    if (at == 0 || !main.set) return why = "its main header is damaged", false;
+
+    const uint64_t tileCount = grid.Tiles();
+    while (s.size() >= at + 14 && BigEndian(s, at, 2) == kSot) {
+        const uint32_t index = BigEndian(s, at + 4, 2);
+        const uint64_t length = BigEndian(s, at + 6, 4);
+        if (index >= tileCount) return why = "a tile-part names a tile there is not", false;
+        Tile& tile = headers.tiles[index];
+        if (!tile.seen) {
+            tile.seen = true;
+            tile.coding = main;
+            headers.order.push_back(index);
+        } else if (headers.order.back() != index) {
+            headers.interleaved = true;
+        }
+        const size_t sod = ReadHeader(s, at + 12, kSod, grid.components, tile.coding, tile.packed);
+        if (sod == 0) return why = "a tile-part header is damaged", false;
+        size_t end = s.size();
+        if (length == 0) {
+            if (end >= sod + 4 && BigEndian(s, end - 2, 2) == kEoc) end -= 2;
+        } else {
+            if (length < 14 || length > s.size() - at || at + length < sod + 2)
+                return why = "a tile-part's length is wrong", false;
+            end = at + size_t(length);
+        }
+        tile.parts.push_back(s.subspan(sod + 2, end - (sod + 2)));
+        if (length == 0) break;
+        at = end;
+    }
+    out = std::move(headers);
+    return true;
+}
+
+bool JoinPacked(const PackedHeaders& pieces, bool lengths, std::vector<uint8_t>& out) {
+    uint64_t remaining = 0;
+    for (const auto& [index, piece] : pieces) {
+        size_t at = 0;
+        if (!lengths) {
+            out.insert(out.end(), piece.begin(), piece.end());
+            continue;
+        }
+        while (at < piece.size()) {
+            if (remaining == 0) {
+                if (piece.size() - at < 4) return false;
+                remaining = BigEndian(piece, at, 4);
+                at += 4;
+            }
+            const size_t take = size_t(std::min<uint64_t>(remaining, piece.size() - at));
+            out.insert(out.end(), piece.begin() + std::ptrdiff_t(at),
+                       piece.begin() + std::ptrdiff_t(at + take));
+            at += take;
+            remaining -= take;
+        }
+    }
+    return remaining == 0;
+}
+
+} // namespace platform::image::jpeg2000

@@ -1,0 +1,84 @@
+// The coding parameters each tile of a JPEG-2000 code stream is decoded
+// with, as the decoder takes them from the main header and then from the
+// tile's tile-part headers in the order they come (coding styles, layers,
+// progression order and progression changes), and where the tile's packets
+// and packed packet headers are. Read for the packet walk and the packet
+// header reader.
+#pragma once
+
+#include "platform/image/jpeg2000_codestream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform::image::jpeg2000 {
+
+inline constexpr uint32_t kSop = 0xFF91, kEph = 0xFF92;
+inline constexpr int kMaxResolutions = 33;
+
+// Coding style bits (Scod).
+inline constexpr uint8_t kPrecincts = 0x01, kSopMarkers = 0x02, kEphMarkers = 0x04;
+
+enum Order : int { kLrcp, kRlcp, kRpcl, kPcrl, kCprl };
+
+struct ComponentStyle {
+    uint32_t resolutions = 0;
+    uint32_t blockWidth = 0, blockHeight = 0; // exponents
+    uint8_t blockStyle = 0;
+    uint8_t precinctWidth[kMaxResolutions] = {}, precinctHeight[kMaxResolutions] = {};
+};
+
+// A progression change (or, with none, the progression order over the
+// whole tile): layers 0 to `layers`, resolutions res0 to res1 and
+// components comp0 to comp1, ends excluded.
+struct Progression {
+    int order = 0;
+    uint32_t res0 = 0, comp0 = 0, layers = 0, res1 = 0, comp1 = 0;
+};
+
+// A tile's coding parameters: the main header's, then its tile-part
+// headers' markers applied in the order they come, as the decoder does.
+struct Coding {
+    bool set = false;
+    uint8_t style = 0;
+    int order = 0;
+    uint32_t layers = 0;
+    ComponentStyle component[kMaxComponents];
+    // Regions of interest shift their samples up this many bit-planes; a
+    // coding style said later keeps them.
+    uint32_t roiShift[kMaxComponents] = {};
+    std::vector<Progression> changes;
+};
+
+// Packed packet headers (PPM or PPT) by their index.
+using PackedHeaders = std::map<uint32_t, std::span<const uint8_t>>;
+
+struct Tile {
+    bool seen = false;
+    Coding coding;
+    std::vector<std::span<const uint8_t>> parts; // the data of its tile-parts
+    PackedHeaders packed;                        // PPT
+};
+
+struct TileHeaders {
+    Grid grid;
+    PackedHeaders mainPacked; // PPM
+    std::map<uint32_t, Tile> tiles;
+    std::vector<uint32_t> order; // tiles in the order their first parts come
+    bool interleaved = false;    // another tile's parts come between a tile's
+};
+
+// Reads the main header and every tile-part header; false with the reason
+// when they cannot be followed as the decoder follows them.
+bool ReadTileHeaders(std::span<const uint8_t> codeStream, TileHeaders& out, std::string& why);
+
+// Packed headers in the order of their index, their pieces joined; PPM's
+// pieces (`lengths`) each begin with their length (Nppm), which may run on
+// into the next marker.
+bool JoinPacked(const PackedHeaders& pieces, bool lengths, std::vector<uint8_t>& out);
+
+} // namespace platform::image::jpeg2000
