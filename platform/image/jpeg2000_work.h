@@ -11,7 +11,9 @@
 // counted from the headers too.
 // Then the code blocks' decoding: every coding pass a packet header gives a
 // code block costs the block's samples, whatever data comes with it, so
-// that work is weighed against the bytes that carry it (jpeg2000_packets.h).
+// that work (priced as jpeg2000_pass_price.h says) is weighed against the
+// bytes that carry it and against what a real picture of the same size and
+// depth asks (jpeg2000_packets.h).
 #pragma once
 
 #include <cstdint>
@@ -44,8 +46,9 @@ inline constexpr uint64_t kMaxJpeg2000Steps = uint64_t(1) << 24;
 // hundred times the bound.
 inline constexpr uint64_t kMaxJpeg2000WalkSteps = uint64_t(1) << 27;
 
-// The decoding work (coding passes times the samples of their code blocks)
-// any picture may ask, and what each byte of its code-block data may add.
+// The decoding work (coding passes over the samples of their code blocks,
+// priced) any picture may ask, and what each byte of its code-block data
+// may add.
 // Real pictures ask some 30 (lossless) to a few hundred (lossy) a byte:
 // passes that hold little data are those of nearly empty code blocks,
 // which real encoders leave out. A pass over empty data costs the decoder
@@ -72,7 +75,8 @@ bool MeasureJpeg2000Work(std::span<const uint8_t> codeStream, Jpeg2000Work& out,
                          std::string* error = nullptr);
 
 // MeasureJpeg2000Work and the bounds above, MeasureJpeg2000Walk and its
-// bound, then MeasureJpeg2000Passes and its budget; false with the reason.
+// bound, then MeasureJpeg2000Passes, its budget and what a real picture of
+// its size and depth asks; false with the reason.
 bool CheckJpeg2000Work(std::span<const uint8_t> codeStream, std::string* error = nullptr);
 
 } // namespace platform::image
