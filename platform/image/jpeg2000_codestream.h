@@ -19,6 +19,17 @@ inline constexpr uint32_t kMaxComponents = 4;
 
 uint32_t BigEndian(std::span<const uint8_t> bytes, size_t at, int width);
 
+// Divisions on the reference grid, rounded as the decoder rounds them.
+inline int64_t CeilDivPow2(int64_t a, uint32_t e) {
+    return (a + (int64_t(1) << e) - 1) >> e;
+}
+inline int64_t FloorDivPow2(int64_t a, uint32_t e) {
+    return a >> e;
+}
+inline uint32_t CeilDiv(uint32_t a, uint32_t d) {
+    return uint32_t((uint64_t(a) + d - 1) / d);
+}
+
 // The reference grid, its tiles and the components' sampling steps.
 struct Grid {
     uint32_t right = 0, bottom = 0, left = 0, top = 0;

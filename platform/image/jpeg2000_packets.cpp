@@ -31,16 +31,6 @@ constexpr uint8_t kBypass = 0x01, kTerminateAll = 0x04, kHighThroughput = 0x40;
 // bounds of jpeg2000_work.h need: code blocks (and precincts) of a tile.
 constexpr uint64_t kMostBlocksOfATile = uint64_t(1) << 21;
 
-int64_t CeilDivPow2(int64_t a, uint32_t e) {
-    return (a + (int64_t(1) << e) - 1) >> e;
-}
-int64_t FloorDivPow2(int64_t a, uint32_t e) {
-    return a >> e;
-}
-uint32_t CeilDiv(uint32_t a, uint32_t d) {
-    return uint32_t((uint64_t(a) + d - 1) / d);
-}
-
 // ---- one tile
 
 struct Block {

@@ -14,16 +14,6 @@ namespace jpeg2000 {
 
 namespace {
 
-int64_t CeilDivPow2(int64_t a, uint32_t e) {
-    return (a + (int64_t(1) << e) - 1) >> e;
-}
-int64_t FloorDivPow2(int64_t a, uint32_t e) {
-    return a >> e;
-}
-uint32_t CeilDiv(uint32_t a, uint32_t d) {
-    return uint32_t((uint64_t(a) + d - 1) / d);
-}
-
 // Step counts saturate rather than wrap: positions across times positions
 // down alone may pass 2^64.
 uint64_t Add(uint64_t a, uint64_t b) {

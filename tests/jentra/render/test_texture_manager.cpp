@@ -45,6 +45,16 @@ protected:
         WriteJpeg(name, Picture(16, 16, [colour](int, int) { return colour; }));
     }
 
+    // A bitmap whose header claims 6000 x 6000, more than a texture may be:
+    // refused from its header.
+    void WriteTooLargeBitmap(const std::string& name) {
+        std::vector<uint8_t> huge;
+        ASSERT_TRUE(
+            platform::image::EncodeBmp(Picture(4, 4, [](int, int) { return 0xFF000000u; }), huge));
+        huge[18] = huge[22] = 0x70, huge[19] = huge[23] = 0x17;
+        WriteBytes(name, huge);
+    }
+
     // The bytes a reference leaves in a saving memory stream.
     std::vector<uint8_t> SavedRef(JTTexture* texture) {
         JTFile file(nullptr, nullptr, 0, true);
@@ -447,11 +457,7 @@ TEST_F(TextureManagerTest, OnePictureNamedInTwoSpellingsIsKeptOnce) {
     fs::create_directories(modules / "Chess" / "Marble");
     const fs::path park = modules / "Chess" / "Park";
     WriteFlat("Chess/Park/darkwood.jpg");
-    std::vector<uint8_t> huge;
-    ASSERT_TRUE(
-        platform::image::EncodeBmp(Picture(4, 4, [](int, int) { return 0xFF000000u; }), huge));
-    huge[18] = huge[22] = 0x70, huge[19] = huge[23] = 0x17; // 6000 x 6000
-    WriteBytes("Chess/Park/broken.jpg", huge);
+    WriteTooLargeBitmap("Chess/Park/broken.jpg");
     // One start: the board names the wood as the Park's pieces do, a Marble
     // model through its own folder.
     const auto start = [&] {
@@ -486,11 +492,7 @@ TEST_F(TextureManagerTest, AWrittenCacheTakesAwayWhatKilledWritersOfItLeft) {
     fs::create_directories(modules / "Chess" / "Park");
     const fs::path park = modules / "Chess" / "Park";
     WriteFlat("Chess/Park/grass.jpg");
-    std::vector<uint8_t> huge;
-    ASSERT_TRUE(
-        platform::image::EncodeBmp(Picture(4, 4, [](int, int) { return 0xFF000000u; }), huge));
-    huge[18] = huge[22] = 0x70, huge[19] = huge[23] = 0x17; // 6000 x 6000
-    WriteBytes("Chess/Park/broken.jpg", huge);
+    WriteTooLargeBitmap("Chess/Park/broken.jpg");
     // A writer that is gone: a child that has ended.
     const pid_t child = fork();
     if (child == 0) _exit(0);
