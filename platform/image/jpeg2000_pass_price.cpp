@@ -27,7 +27,7 @@ uint64_t SamplePrice(uint32_t width, uint32_t height, uint8_t blockStyle) {
     // each of its sides adds 160 / side 64ths of the unit.
     if (width != 64 || height != 64)
         price = 88 + 160 / std::max<uint32_t>(width, 1) + 160 / std::max<uint32_t>(height, 1);
-    if (blockStyle & kDearerSwitches) price += 10;
+    if (blockStyle & kDearerSwitches) price += 20;
     return price;
 }
 

@@ -8,7 +8,8 @@
 // the rows and columns at its edges cost as much as its inside, which
 // matters more the smaller the block (4 x 4: more than twice as much). Some
 // code-block switches (contexts reset at every pass, vertically causal
-// contexts, predictable termination, segmentation symbols) add a little;
+// contexts, predictable termination, segmentation symbols) make a pass
+// dearer, over a large picture's many blocks by up to a third;
 // under bypass, the significance and refinement passes after a block's
 // first ten read raw bits at half the price; a high-throughput block
 // decodes all its bit-planes in one pass.
