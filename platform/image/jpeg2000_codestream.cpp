@@ -42,12 +42,86 @@ uint64_t Grid::Samples(uint32_t c) const {
     return along(left, right, dx[c]) * along(top, bottom, dy[c]);
 }
 
+namespace {
+
+constexpr uint32_t kTlm = 0xFF55, kPlm = 0xFF57, kPlt = 0xFF58, kCrg = 0xFF63, kCom = 0xFF64;
+constexpr uint32_t kCap = 0xFF50, kCpf = 0xFF59, kMct = 0xFF74, kMcc = 0xFF75, kMco = 0xFF77;
+constexpr uint32_t kCbd = 0xFF78, kSopMarker = 0xFF91;
+
+} // namespace
+
+bool IsMainHeaderMarker(uint32_t m) {
+    switch (m) {
+    case kCod:
+    case kCoc:
+    case kRgn:
+    case kQcd:
+    case kQcc:
+    case kPoc:
+    case kTlm:
+    case kPlm:
+    case kPpm:
+    case kCrg:
+    case kCom:
+    case kMct:
+    case kCbd:
+    case kCap:
+    case kCpf:
+    case kMcc:
+    case kMco:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsTilePartHeaderMarker(uint32_t m) {
+    switch (m) {
+    case kCod:
+    case kCoc:
+    case kRgn:
+    case kQcd:
+    case kQcc:
+    case kPoc:
+    case kPlt:
+    case kPpt:
+    case kCom:
+    case kMct:
+    case kMcc:
+    case kMco:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsKnownMarker(uint32_t m) {
+    return m == kSot || m == kSiz || m == kSopMarker || IsMainHeaderMarker(m) ||
+           IsTilePartHeaderMarker(m);
+}
+
 size_t ReadHeaderSegments(std::span<const uint8_t> s, size_t at, uint32_t stop,
-                          const std::function<bool(uint32_t marker, size_t at, size_t end)>& read) {
+                          const std::function<bool(uint32_t marker, size_t at, size_t end)>& read,
+                          const std::function<void(size_t at, size_t end)>& unknown) {
+    const bool main = stop == kSot;
     while (s.size() >= at + 2) {
-        const uint32_t marker = BigEndian(s, at, 2);
+        uint32_t marker = BigEndian(s, at, 2);
         if (marker == stop) return at;
-        if (s.size() < at + 4 || (marker >> 8) != 0xFF) return 0;
+        if (main && !IsKnownMarker(marker)) {
+            if (marker < 0xFF00) return 0;
+            // Read on to the next marker the decoder knows.
+            size_t next = at + 2;
+            while (s.size() >= next + 2 &&
+                   (BigEndian(s, next, 2) < 0xFF00 || !IsKnownMarker(BigEndian(s, next, 2))))
+                next += 2;
+            if (s.size() < next + 2) return 0;
+            if (unknown) unknown(at, next);
+            at = next;
+            marker = BigEndian(s, at, 2);
+            if (marker == stop) return at;
+        }
+        if (!(main ? IsMainHeaderMarker(marker) : IsTilePartHeaderMarker(marker))) return 0;
+        if (s.size() < at + 4) return 0;
         const size_t end = at + 2 + BigEndian(s, at + 2, 2);
         if (end < at + 4 || end > s.size() || !read(marker, at, end)) return 0;
         at = end;
