@@ -2,6 +2,8 @@
 // for its header readers.
 #include "platform/image/jpeg2000_codestream.h"
 
+#include <algorithm>
+
 namespace platform::image::jpeg2000 {
 
 uint32_t BigEndian(std::span<const uint8_t> bytes, size_t at, int width) {
@@ -48,51 +50,24 @@ constexpr uint32_t kTlm = 0xFF55, kPlm = 0xFF57, kPlt = 0xFF58, kCrg = 0xFF63, k
 constexpr uint32_t kCap = 0xFF50, kCpf = 0xFF59, kMct = 0xFF74, kMcc = 0xFF75, kMco = 0xFF77;
 constexpr uint32_t kCbd = 0xFF78, kSopMarker = 0xFF91;
 
+// Markers either header takes, those only the main header takes, and those
+// only a tile-part's header takes.
+constexpr uint32_t kEitherHeader[] = {kCod, kCoc, kRgn, kQcd, kQcc, kPoc, kCom, kMct, kMcc, kMco};
+constexpr uint32_t kMainHeaderOnly[] = {kTlm, kPlm, kPpm, kCrg, kCbd, kCap, kCpf};
+constexpr uint32_t kTilePartHeaderOnly[] = {kPlt, kPpt};
+
+bool In(std::span<const uint32_t> markers, uint32_t marker) {
+    return std::find(markers.begin(), markers.end(), marker) != markers.end();
+}
+
 } // namespace
 
 bool IsMainHeaderMarker(uint32_t m) {
-    switch (m) {
-    case kCod:
-    case kCoc:
-    case kRgn:
-    case kQcd:
-    case kQcc:
-    case kPoc:
-    case kTlm:
-    case kPlm:
-    case kPpm:
-    case kCrg:
-    case kCom:
-    case kMct:
-    case kCbd:
-    case kCap:
-    case kCpf:
-    case kMcc:
-    case kMco:
-        return true;
-    default:
-        return false;
-    }
+    return In(kEitherHeader, m) || In(kMainHeaderOnly, m);
 }
 
 bool IsTilePartHeaderMarker(uint32_t m) {
-    switch (m) {
-    case kCod:
-    case kCoc:
-    case kRgn:
-    case kQcd:
-    case kQcc:
-    case kPoc:
-    case kPlt:
-    case kPpt:
-    case kCom:
-    case kMct:
-    case kMcc:
-    case kMco:
-        return true;
-    default:
-        return false;
-    }
+    return In(kEitherHeader, m) || In(kTilePartHeaderOnly, m);
 }
 
 bool IsKnownMarker(uint32_t m) {
@@ -101,8 +76,7 @@ bool IsKnownMarker(uint32_t m) {
 }
 
 size_t ReadHeaderSegments(std::span<const uint8_t> s, size_t at, uint32_t stop,
-                          const std::function<bool(uint32_t marker, size_t at, size_t end)>& read,
-                          const std::function<void(size_t at, size_t end)>& unknown) {
+                          const std::function<bool(uint32_t marker, size_t at, size_t end)>& read) {
     const bool main = stop == kSot;
     while (s.size() >= at + 2) {
         uint32_t marker = BigEndian(s, at, 2);
@@ -115,7 +89,6 @@ size_t ReadHeaderSegments(std::span<const uint8_t> s, size_t at, uint32_t stop,
                    (BigEndian(s, next, 2) < 0xFF00 || !IsKnownMarker(BigEndian(s, next, 2))))
                 next += 2;
             if (s.size() < next + 2) return 0;
-            if (unknown) unknown(at, next);
             at = next;
             marker = BigEndian(s, at, 2);
             if (marker == stop) return at;

@@ -64,12 +64,10 @@ bool IsTilePartHeaderMarker(uint32_t marker);
 // The steps are the decoder's own. In the main header a marker it does not
 // know is not stepped over by a length: the decoder reads on, two bytes at a
 // time, to the next marker it knows, which must belong there, and goes on
-// from that (`unknown`, when given, hears of each such stretch, from its
-// marker to where the decoder goes on). In a tile-part's header a marker it
+// from that. In a tile-part's header a marker it
 // does not know, like any marker that does not belong there, ends the
 // reading.
 size_t ReadHeaderSegments(std::span<const uint8_t> stream, size_t at, uint32_t stop,
-                          const std::function<bool(uint32_t marker, size_t at, size_t end)>& read,
-                          const std::function<void(size_t at, size_t end)>& unknown = {});
+                          const std::function<bool(uint32_t marker, size_t at, size_t end)>& read);
 
 } // namespace platform::image::jpeg2000

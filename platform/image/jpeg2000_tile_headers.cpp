@@ -102,15 +102,10 @@ bool ReadMarker(std::span<const uint8_t> s, size_t at, size_t end, uint32_t mark
 // `stop` is, 0 when the header cannot be followed.
 size_t ReadHeader(std::span<const uint8_t> s, size_t at, uint32_t stop, uint32_t components,
                   Coding& coding, PackedHeaders& packed, std::vector<Segment>* segments = nullptr) {
-    return ReadHeaderSegments(
-        s, at, stop,
-        [&](uint32_t marker, size_t start, size_t end) {
-            if (segments) segments->push_back({marker, start, end});
-            return ReadMarker(s, start, end, marker, components, coding, packed);
-        },
-        [&](size_t start, size_t end) {
-            if (segments) segments->push_back({0, start, end});
-        });
+    return ReadHeaderSegments(s, at, stop, [&](uint32_t marker, size_t start, size_t end) {
+        if (segments) segments->push_back({marker, start, end});
+        return ReadMarker(s, start, end, marker, components, coding, packed);
+    });
 }
 
 } // namespace

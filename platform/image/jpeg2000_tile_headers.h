@@ -77,8 +77,7 @@ struct TileHeaders {
     bool interleaved = false;    // another tile's parts come between a tile's
 };
 
-// A marker segment of a header: its marker (0 for a stretch the decoder
-// reads past, from a marker it does not know), where it starts and ends.
+// A marker segment of a header: its marker, where it starts and ends.
 struct Segment {
     uint32_t marker = 0;
     size_t at = 0, end = 0;
