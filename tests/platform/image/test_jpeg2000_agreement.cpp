@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <openjpeg.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -164,6 +163,15 @@ std::vector<Bytes> CodeStreams() {
         ManyPassJpeg2000CodeStream(
             ManyPassShape{64, 1, 4, 2, 5, 5, 1, PacketHeadersIn::TileHeader}),
     };
+    // As the platform's own encoder writes them.
+    for (const PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8}) {
+        Image picture = MakeImage(format, 21, 13);
+        for (size_t i = 0; i < picture.pixels.size(); ++i)
+            picture.pixels[i] = uint8_t(i * 13);
+        Bytes stream;
+        EXPECT_TRUE(EncodeJpeg2000(picture, Jpeg2000Kind::CodeStream, stream));
+        streams.push_back(stream);
+    }
     for (int order = 0; order < 5; ++order)
         streams.push_back(WalkingJpeg2000CodeStream(2, 3, 2, order, true));
     for (int arrangement = 0; arrangement < 4; ++arrangement) {
@@ -282,6 +290,7 @@ TEST(Jpeg2000Agreement, TheChecksAndTheDecoderReadEverySourceAlike) {
         const int components = int(j2k::BigEndian(stream, 40, 2));
         compare(stream);
         compare(test_support::InJp2File(stream, width, height, components));
+        if (components == 1) compare(test_support::InJp2FileWithPalette(stream, width, height, 3));
         for (const Bytes& mutated : Mutations(stream)) {
             compare(mutated);
             if (mutated.size() % 3 == 0)
@@ -290,7 +299,8 @@ TEST(Jpeg2000Agreement, TheChecksAndTheDecoderReadEverySourceAlike) {
     }
     // Most of the corpus reaches both readings: the comparison is not idle.
     EXPECT_GT(sources, 3000u);
-    std::printf("%zu sources, %zu read by both, %zu tiles\n", sources, bothRead, tilesRead);
+    RecordProperty("sources", int(sources));
+    RecordProperty("readByBoth", int(bothRead));
     EXPECT_GT(bothRead, sources / 4);
     EXPECT_GT(tilesRead, bothRead / 2);
 }
