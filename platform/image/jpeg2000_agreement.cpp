@@ -31,10 +31,10 @@ bool PrecinctsAgree(const ComponentStyle& ours, const opj_tccp_info_t& theirs) {
     OPJ_UINT32 width[OPJ_J2K_MAXRLVLS] = {}, height[OPJ_J2K_MAXRLVLS] = {};
     for (uint32_t r = 0; r < n; ++r)
         width[r] = ours.precinctWidth[r], height[r] = ours.precinctHeight[r];
-    const bool whole = std::equal(width, width + n, theirs.prcw) &&
-                       std::equal(height, height + n, theirs.prch);
-    const bool bytes = std::memcmp(width, theirs.prcw, n) == 0 &&
-                       std::memcmp(height, theirs.prch, n) == 0;
+    const bool whole =
+        std::equal(width, width + n, theirs.prcw) && std::equal(height, height + n, theirs.prch);
+    const bool bytes =
+        std::memcmp(width, theirs.prcw, n) == 0 && std::memcmp(height, theirs.prch, n) == 0;
     return whole || bytes;
 }
 

@@ -12,9 +12,9 @@
 namespace platform::image::jpeg2000 {
 
 struct Jp2Palette {
-    bool applied = false;   // a palette and a component mapping, which the decoder applies
-    uint32_t channels = 0;  // the components it then makes
-    uint32_t precision = 0; // the most bits of any of them
+    bool applied = false;       // a palette and a component mapping, which the decoder applies
+    uint32_t channels = 0;      // the components it then makes
+    uint32_t precision = 0;     // the most bits of any of them
     uint32_t mostComponent = 0; // the highest code-stream component the mapping names
 };
 
