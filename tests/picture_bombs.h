@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -429,6 +430,87 @@ inline std::vector<uint8_t> InJp2File(const std::vector<uint8_t>& codeStream, ui
     u32(22), type("ihdr"), u32(height), u32(width), u16(uint32_t(components));
     u8(uint32_t(bits - 1)), u8(7), u8(0), u8(0); // wavelet coded, colour space known, no rights
     u32(15), type("colr"), u8(1), u8(0), u8(0), u32(components >= 3 ? 16 : 17); // sRGB or grey
+    u32(8 + uint32_t(codeStream.size())), type("jp2c");
+    f.insert(f.end(), codeStream.begin(), codeStream.end());
+    return f;
+}
+
+// A coding style (COD) for all components: `layers` layers, `levels`
+// wavelet decompositions, code blocks of 2^(blockExponent + 2) a side, the
+// reversible wavelet, no precincts.
+inline std::vector<uint8_t> CodingStyleSegment(uint32_t layers, int levels, int blockExponent) {
+    return {0xFF,
+            0x52,
+            0,
+            12,
+            0,
+            0,
+            uint8_t(layers >> 8),
+            uint8_t(layers),
+            0,
+            uint8_t(levels),
+            uint8_t(blockExponent),
+            uint8_t(blockExponent),
+            0,
+            1};
+}
+
+// Where the code stream's coding style (COD) starts, and where it ends.
+inline std::pair<size_t, size_t> FindCodingStyle(const std::vector<uint8_t>& s) {
+    size_t at = 4 + (size_t(s[4]) << 8 | s[5]);
+    while (!(s[at] == 0xFF && s[at + 1] == 0x52))
+        at += 2 + (size_t(s[at + 2]) << 8 | s[at + 3]);
+    return {at, at + 2 + (size_t(s[at + 2]) << 8 | s[at + 3])};
+}
+
+// The code stream with its coding style replaced by `visible`, and its own
+// put after that inside a marker segment of a kind no decoder knows (0xFF80),
+// whose length steps over it.
+inline std::vector<uint8_t> HiddenCodingStyle(std::vector<uint8_t> s,
+                                              const std::vector<uint8_t>& visible) {
+    const auto [at, end] = FindCodingStyle(s);
+    std::vector<uint8_t> hidden = {0xFF, 0x80, 0, uint8_t(2 + end - at)};
+    hidden.insert(hidden.end(), s.begin() + std::ptrdiff_t(at), s.begin() + std::ptrdiff_t(end));
+    s.erase(s.begin() + std::ptrdiff_t(at), s.begin() + std::ptrdiff_t(end));
+    hidden.insert(hidden.begin(), visible.begin(), visible.end());
+    s.insert(s.begin() + std::ptrdiff_t(at), hidden.begin(), hidden.end());
+    return s;
+}
+
+// The code stream with a component coding style (COC) for component 0 put
+// before its coding style: no wavelet decomposition, code blocks of 64 x 64.
+inline std::vector<uint8_t> ComponentStyleBeforeCodingStyle(std::vector<uint8_t> s) {
+    const std::vector<uint8_t> coc = {0xFF, 0x53, 0, 9, 0, 0, 0, 4, 4, 0, 1};
+    s.insert(s.begin() + std::ptrdiff_t(FindCodingStyle(s).first), coc.begin(), coc.end());
+    return s;
+}
+
+// A JP2 file of a one-component code stream whose header maps that
+// component through a palette of 256 entries and `columns` columns of 8
+// bits (entry e, column c: e + 40 c, wrapping).
+inline std::vector<uint8_t> InJp2FileWithPalette(const std::vector<uint8_t>& codeStream,
+                                                 uint32_t width, uint32_t height, int columns) {
+    std::vector<uint8_t> f;
+    auto u8 = [&](uint32_t v) { f.push_back(uint8_t(v)); };
+    auto u16 = [&](uint32_t v) { u8(v >> 8), u8(v); };
+    auto u32 = [&](uint32_t v) { u16(v >> 16), u16(v); };
+    auto type = [&](const char* t) { f.insert(f.end(), t, t + 4); };
+    const uint32_t n = uint32_t(columns);
+    const uint32_t palette = 8 + 3 + n + 256 * n, mapping = 8 + 4 * n;
+    u32(12), type("jP  "), u32(0x0D0A870A);
+    u32(20), type("ftyp"), type("jp2 "), u32(0), type("jp2 ");
+    u32(8 + 22 + 15 + palette + mapping), type("jp2h");
+    u32(22), type("ihdr"), u32(height), u32(width), u16(1), u8(7), u8(7), u8(0), u8(0);
+    u32(15), type("colr"), u8(1), u8(0), u8(0), u32(16); // sRGB
+    u32(palette), type("pclr"), u16(256), u8(n);
+    for (uint32_t c = 0; c < n; ++c)
+        u8(7);
+    for (uint32_t e = 0; e < 256; ++e)
+        for (uint32_t c = 0; c < n; ++c)
+            u8((e + 40 * c) & 0xFF);
+    u32(mapping), type("cmap");
+    for (uint32_t c = 0; c < n; ++c)
+        u16(0), u8(1), u8(c); // component 0 through column c
     u32(8 + uint32_t(codeStream.size())), type("jp2c");
     f.insert(f.end(), codeStream.begin(), codeStream.end());
     return f;

@@ -3,6 +3,8 @@
 #include "platform/image/jpeg2000.h"
 
 #include "platform/image/image_error.h"
+#include "platform/image/jpeg2000_agreement.h"
+#include "platform/image/jpeg2000_boxes.h"
 #include "platform/image/jpeg2000_codestream.h"
 #include "platform/image/jpeg2000_work.h"
 #include "platform/image/parallel_for.h"
@@ -353,6 +355,29 @@ bool CheckSizeMarker(std::span<const uint8_t> stream, int maxSide, std::string* 
     return true;
 }
 
+// A JP2 file's palette makes the decoder turn the components it maps into
+// as many as the palette has columns, each a plane of the picture's size,
+// before we see them: those must be components we read.
+bool CheckPalette(std::span<const uint8_t> file, std::span<const uint8_t> stream,
+                  std::string* error) {
+    jpeg2000::Jp2Palette palette;
+    std::string why;
+    if (!jpeg2000::ReadJp2Palette(file, palette, why))
+        return ImageFail(error, "JP2 header cannot be read (" + why + ")");
+    if (!palette.applied) return true;
+    if (palette.channels > uint32_t(kMaxComponents))
+        return ImageFail(error, "JPEG-2000 picture's palette makes " +
+                                    std::to_string(palette.channels) +
+                                    " components (1 to 4 are read)");
+    if (palette.precision > kMaxPrecision)
+        return ImageFail(error, "JPEG-2000 picture's palette has " +
+                                    std::to_string(palette.precision) +
+                                    " bits a component (1 to 16 are read)");
+    if (palette.mostComponent >= jpeg2000::BigEndian(stream, 40, 2))
+        return ImageFail(error, "JPEG-2000 picture's palette maps a component it does not have");
+    return true;
+}
+
 int ResolutionCount(int width, int height) {
     // Every resolution level halves the picture; the smallest must keep a pixel.
     int levels = 1;
@@ -402,6 +427,15 @@ bool DecodeChecked(std::span<const uint8_t> bytes, Jpeg2000Kind kind, Image& out
         return fail("JPEG-2000 header cannot be read");
     }
     ImagePtr image(rawImage);
+    // The checks weighed their own reading of the headers: it must be the
+    // decoder's.
+    const std::string apart = jpeg2000::DecoderReadsApart(codec.get(), Jpeg2000CodeStream(bytes));
+    if (!apart.empty())
+        return ImageFail(error, "the JPEG-2000 picture's headers are read one way by the checks "
+                                "and another by its decoder (" +
+                                    apart +
+                                    "), as a damaged or deliberately costly file's are; encode "
+                                    "it again from the original picture");
     const int64_t width = int64_t(image->x1) - image->x0;
     const int64_t height = int64_t(image->y1) - image->y0;
     if (width <= 0 || height <= 0) return ImageFail(error, "JPEG-2000 picture has no pixels");
@@ -456,15 +490,22 @@ std::span<const uint8_t> Jpeg2000CodeStream(std::span<const uint8_t> bytes) {
     }
 }
 
-bool DecodeJpeg2000(std::span<const uint8_t> bytes, Image& out, std::string* error, int maxSide,
-                    int threads) {
+bool CheckJpeg2000(std::span<const uint8_t> bytes, std::string* error, int maxSide) {
     const Jpeg2000Kind kind = SniffJpeg2000(bytes);
     if (kind == Jpeg2000Kind::Unknown)
         return ImageFail(error, "not a JPEG-2000 file (no JP2 signature or code stream start)");
     const std::span<const uint8_t> codeStream = Jpeg2000CodeStream(bytes);
     if (codeStream.empty()) return ImageFail(error, "JP2 file has no code stream");
-    if (!CheckSizeMarker(codeStream, maxSide, error) || !CheckJpeg2000Work(codeStream, error))
-        return false;
+    return CheckSizeMarker(codeStream, maxSide, error) &&
+           (kind != Jpeg2000Kind::Jp2 || CheckPalette(bytes, codeStream, error)) &&
+           CheckJpeg2000Work(codeStream, error);
+}
+
+bool DecodeJpeg2000(std::span<const uint8_t> bytes, Image& out, std::string* error, int maxSide,
+                    int threads) {
+    if (!CheckJpeg2000(bytes, error, maxSide)) return false;
+    const Jpeg2000Kind kind = SniffJpeg2000(bytes);
+    const std::span<const uint8_t> codeStream = Jpeg2000CodeStream(bytes);
     // The decoder is handed the file only up to the end of the code stream
     // the checks read: given more, it would read a tile-part that runs "to
     // the end" (or tile-parts after the box) beyond what was weighed.

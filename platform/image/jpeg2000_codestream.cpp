@@ -2,6 +2,8 @@
 // for its header readers.
 #include "platform/image/jpeg2000_codestream.h"
 
+#include <algorithm>
+
 namespace platform::image::jpeg2000 {
 
 uint32_t BigEndian(std::span<const uint8_t> bytes, size_t at, int width) {
@@ -42,12 +44,57 @@ uint64_t Grid::Samples(uint32_t c) const {
     return along(left, right, dx[c]) * along(top, bottom, dy[c]);
 }
 
+namespace {
+
+constexpr uint32_t kTlm = 0xFF55, kPlm = 0xFF57, kPlt = 0xFF58, kCrg = 0xFF63, kCom = 0xFF64;
+constexpr uint32_t kCap = 0xFF50, kCpf = 0xFF59, kMct = 0xFF74, kMcc = 0xFF75, kMco = 0xFF77;
+constexpr uint32_t kCbd = 0xFF78, kSopMarker = 0xFF91;
+
+// Markers either header takes, those only the main header takes, and those
+// only a tile-part's header takes.
+constexpr uint32_t kEitherHeader[] = {kCod, kCoc, kRgn, kQcd, kQcc, kPoc, kCom, kMct, kMcc, kMco};
+constexpr uint32_t kMainHeaderOnly[] = {kTlm, kPlm, kPpm, kCrg, kCbd, kCap, kCpf};
+constexpr uint32_t kTilePartHeaderOnly[] = {kPlt, kPpt};
+
+bool In(std::span<const uint32_t> markers, uint32_t marker) {
+    return std::find(markers.begin(), markers.end(), marker) != markers.end();
+}
+
+} // namespace
+
+bool IsMainHeaderMarker(uint32_t m) {
+    return In(kEitherHeader, m) || In(kMainHeaderOnly, m);
+}
+
+bool IsTilePartHeaderMarker(uint32_t m) {
+    return In(kEitherHeader, m) || In(kTilePartHeaderOnly, m);
+}
+
+bool IsKnownMarker(uint32_t m) {
+    return m == kSot || m == kSiz || m == kSopMarker || IsMainHeaderMarker(m) ||
+           IsTilePartHeaderMarker(m);
+}
+
 size_t ReadHeaderSegments(std::span<const uint8_t> s, size_t at, uint32_t stop,
                           const std::function<bool(uint32_t marker, size_t at, size_t end)>& read) {
+    const bool main = stop == kSot;
     while (s.size() >= at + 2) {
-        const uint32_t marker = BigEndian(s, at, 2);
+        uint32_t marker = BigEndian(s, at, 2);
         if (marker == stop) return at;
-        if (s.size() < at + 4 || (marker >> 8) != 0xFF) return 0;
+        if (main && !IsKnownMarker(marker)) {
+            if (marker < 0xFF00) return 0;
+            // Read on to the next marker the decoder knows.
+            size_t next = at + 2;
+            while (s.size() >= next + 2 &&
+                   (BigEndian(s, next, 2) < 0xFF00 || !IsKnownMarker(BigEndian(s, next, 2))))
+                next += 2;
+            if (s.size() < next + 2) return 0;
+            at = next;
+            marker = BigEndian(s, at, 2);
+            if (marker == stop) return at;
+        }
+        if (!(main ? IsMainHeaderMarker(marker) : IsTilePartHeaderMarker(marker))) return 0;
+        if (s.size() < at + 4) return 0;
         const size_t end = at + 2 + BigEndian(s, at + 2, 2);
         if (end < at + 4 || end > s.size() || !read(marker, at, end)) return 0;
         at = end;

@@ -11,7 +11,8 @@
 namespace platform::image::jpeg2000 {
 
 inline constexpr uint32_t kSot = 0xFF90, kSod = 0xFF93, kEoc = 0xFFD9;
-inline constexpr uint32_t kCod = 0xFF52, kCoc = 0xFF53;
+inline constexpr uint32_t kCod = 0xFF52, kCoc = 0xFF53, kQcd = 0xFF5C, kQcc = 0xFF5D;
+inline constexpr uint32_t kSiz = 0xFF51, kPoc = 0xFF5F, kRgn = 0xFF5E, kPpm = 0xFF60, kPpt = 0xFF61;
 // The stream's start and the size marker up to its components.
 inline constexpr size_t kSizFixed = 4 + 38;
 // The size marker's check lets no more through.
@@ -48,11 +49,24 @@ struct Grid {
 // The grid of the stream's size marker; false when it cannot be one.
 bool ReadGrid(std::span<const uint8_t> stream, Grid& grid);
 
+// The marker segments the decoder knows (their length steps over them) and
+// where it takes each: in the main header, in a tile-part's header, or in
+// neither (SIZ is read once, first; SOP only inside a tile's data).
+bool IsKnownMarker(uint32_t marker);
+bool IsMainHeaderMarker(uint32_t marker);
+bool IsTilePartHeaderMarker(uint32_t marker);
+
 // Steps over the marker segments of a header from `at` up to the marker
 // `stop` (SOT after the main header, SOD after a tile-part's), handing each
 // segment (its marker, where it starts and where it ends) to `read`, which
 // answers false when it cannot be used. Returns where `stop` is, 0 when the
 // header cannot be followed.
+// The steps are the decoder's own. In the main header a marker it does not
+// know is not stepped over by a length: the decoder reads on, two bytes at a
+// time, to the next marker it knows, which must belong there, and goes on
+// from that. In a tile-part's header a marker it
+// does not know, like any marker that does not belong there, ends the
+// reading.
 size_t ReadHeaderSegments(std::span<const uint8_t> stream, size_t at, uint32_t stop,
                           const std::function<bool(uint32_t marker, size_t at, size_t end)>& read);
 

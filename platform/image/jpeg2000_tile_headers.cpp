@@ -8,12 +8,11 @@ namespace platform::image::jpeg2000 {
 
 namespace {
 
-constexpr uint32_t kPoc = 0xFF5F, kPpm = 0xFF60, kPpt = 0xFF61, kRgn = 0xFF5E;
 // A code-block style mixing high-throughput and other code blocks, which
 // this reader does not take.
 constexpr uint8_t kMixed = 0x80;
 
-// SPcod or SPcoc from `at` to `end`.
+// SPcod or SPcoc from `at` to `end`, which must end it.
 bool ReadStyle(std::span<const uint8_t> s, size_t at, size_t end, bool precincts,
                ComponentStyle& out) {
     if (end < at + 5) return false;
@@ -22,10 +21,13 @@ bool ReadStyle(std::span<const uint8_t> s, size_t at, size_t end, bool precincts
     style.blockWidth = s[at + 1] + 2u;
     style.blockHeight = s[at + 2] + 2u;
     style.blockStyle = s[at + 3];
+    style.wavelet = s[at + 4];
     if (style.resolutions > kMaxResolutions || style.blockWidth > 10 || style.blockHeight > 10 ||
-        style.blockWidth + style.blockHeight > 12 || (style.blockStyle & kMixed) || s[at + 4] > 1)
+        style.blockWidth + style.blockHeight > 12 || (style.blockStyle & kMixed) ||
+        style.wavelet > 1)
         return false;
-    if (precincts && end < at + 5 + style.resolutions) return false;
+    if (end != at + 5 + (precincts ? style.resolutions : 0)) return false;
+    style.precincts = precincts;
     for (uint32_t r = 0; r < style.resolutions; ++r) {
         const uint8_t sizes = precincts ? s[at + 5 + r] : 0xFF;
         style.precinctWidth[r] = sizes & 15;
@@ -45,15 +47,18 @@ bool ReadMarker(std::span<const uint8_t> s, size_t at, size_t end, uint32_t mark
     if (marker == kCod) {
         if (end < body + 5) return false;
         const uint8_t style = s[body];
-        if ((style & ~(kPrecincts | kSopMarkers | kEphMarkers)) || s[body + 1] > kCprl)
+        if ((style & ~(kPrecincts | kSopMarkers | kEphMarkers)) || s[body + 1] > kCprl ||
+            s[body + 4] > 1)
             return false;
         ComponentStyle all;
         if (!ReadStyle(s, body + 5, end, (style & kPrecincts) != 0, all)) return false;
+        if (BigEndian(s, body + 2, 2) == 0) return false;
+        // It replaces every component's style, those said before it too.
         coding.set = true;
         coding.style = style;
         coding.order = s[body + 1];
         coding.layers = BigEndian(s, body + 2, 2);
-        if (coding.layers == 0) return false;
+        coding.colourTransform = s[body + 4];
         for (uint32_t c = 0; c < components; ++c)
             coding.component[c] = all;
         return true;
@@ -86,50 +91,73 @@ bool ReadMarker(std::span<const uint8_t> s, size_t at, size_t end, uint32_t mark
         return true;
     }
     if (marker == kPpm || marker == kPpt) {
-        if (end < body + 1 || packed.count(s[body])) return false;
+        if (end < body + 2 || packed.count(s[body])) return false;
         packed[s[body]] = s.subspan(body + 1, end - body - 1);
     }
+    if (marker == kQcd) coding.quantised = true;
     return true;
 }
 
 // The markers of a header from `at` up to the marker `stop`. Returns where
 // `stop` is, 0 when the header cannot be followed.
 size_t ReadHeader(std::span<const uint8_t> s, size_t at, uint32_t stop, uint32_t components,
-                  Coding& coding, PackedHeaders& packed) {
+                  Coding& coding, PackedHeaders& packed, std::vector<Segment>* segments = nullptr) {
     return ReadHeaderSegments(s, at, stop, [&](uint32_t marker, size_t start, size_t end) {
+        if (segments) segments->push_back({marker, start, end});
         return ReadMarker(s, start, end, marker, components, coding, packed);
     });
 }
 
 } // namespace
 
+bool ReadMainHeader(std::span<const uint8_t> s, Grid& grid, Coding& coding, PackedHeaders& packed,
+                    size_t& sot, std::vector<Segment>* segments) {
+    if (!ReadGrid(s, grid)) return false;
+    sot = ReadHeader(s, 4 + BigEndian(s, 4, 2), kSot, grid.components, coding, packed, segments);
+    // The decoder wants a coding style and a quantisation for every picture.
+    return sot != 0 && coding.set && coding.quantised;
+}
+
 bool ReadTileHeaders(std::span<const uint8_t> s, TileHeaders& out, std::string& why) {
     TileHeaders headers;
-    Grid& grid = headers.grid;
-    if (!ReadGrid(s, grid)) return why = "its size marker is damaged", false;
-    Coding main;
-    size_t at =
-        ReadHeader(s, 4 + BigEndian(s, 4, 2), kSot, grid.components, main, headers.mainPacked);
-    if (at == 0 || !main.set) return why = "its main header is damaged", false;
+    const Grid& grid = headers.grid;
+    size_t at = 0;
+    if (!ReadGrid(s, headers.grid)) return why = "its size marker is damaged", false;
+    if (!ReadMainHeader(s, headers.grid, headers.main, headers.mainPacked, at))
+        return why = "its main header is damaged", false;
 
+    // Each tile's parts come in the order of their numbers; the decoder
+    // decodes a tile once it has the number of parts one of them gives,
+    // and takes no part after that.
+    std::map<uint32_t, uint32_t> partsSaid;
     const uint64_t tileCount = grid.Tiles();
     while (s.size() >= at + 14 && BigEndian(s, at, 2) == kSot) {
         const uint32_t index = BigEndian(s, at + 4, 2);
         const uint64_t length = BigEndian(s, at + 6, 4);
+        const uint32_t part = s[at + 10], parts = s[at + 11];
+        if (BigEndian(s, at + 2, 2) != 10) return why = "a tile-part's marker is damaged", false;
         if (index >= tileCount) return why = "a tile-part names a tile there is not", false;
         Tile& tile = headers.tiles[index];
+        if (part != tile.parts.size() || (partsSaid.count(index) && part >= partsSaid[index]) ||
+            (parts != 0 && part >= parts))
+            return why = "a tile's parts are out of their order", false;
+        if (parts != 0) partsSaid[index] = parts;
         if (!tile.seen) {
             tile.seen = true;
-            tile.coding = main;
+            tile.coding = headers.main;
             headers.order.push_back(index);
         } else if (headers.order.back() != index) {
             headers.interleaved = true;
         }
         const size_t sod = ReadHeader(s, at + 12, kSod, grid.components, tile.coding, tile.packed);
         if (sod == 0) return why = "a tile-part header is damaged", false;
-        size_t end = s.size();
+        if (!headers.mainPacked.empty() && !tile.packed.empty())
+            return why = "packet headers are packed in both the main and a tile-part header", false;
+        size_t end = 0;
         if (length == 0) {
-            if (end >= sod + 4 && BigEndian(s, end - 2, 2) == kEoc) end -= 2;
+            // The last tile-part: its data runs to the end less the end marker.
+            if (s.size() < sod + 4) return why = "the last tile-part is cut short", false;
+            end = s.size() - 2;
         } else {
             if (length < 14 || length > s.size() - at || at + length < sod + 2)
                 return why = "a tile-part's length is wrong", false;
@@ -139,6 +167,8 @@ bool ReadTileHeaders(std::span<const uint8_t> s, TileHeaders& out, std::string& 
         if (length == 0) break;
         at = end;
     }
+    if (s.size() >= at + 2 && BigEndian(s, at, 2) != kSot && BigEndian(s, at, 2) != kEoc)
+        return why = "something other than a tile-part follows a tile-part", false;
     out = std::move(headers);
     return true;
 }

@@ -29,6 +29,8 @@ struct ComponentStyle {
     uint32_t resolutions = 0;
     uint32_t blockWidth = 0, blockHeight = 0; // exponents
     uint8_t blockStyle = 0;
+    uint8_t wavelet = 0;    // 0: the irreversible 9-7, 1: the reversible 5-3
+    bool precincts = false; // sizes said, else the largest
     uint8_t precinctWidth[kMaxResolutions] = {}, precinctHeight[kMaxResolutions] = {};
 };
 
@@ -43,8 +45,10 @@ struct Progression {
 // A tile's coding parameters: the main header's, then its tile-part
 // headers' markers applied in the order they come, as the decoder does.
 struct Coding {
-    bool set = false;
+    bool set = false;       // a coding style (COD) was said
+    bool quantised = false; // a quantisation (QCD) was said
     uint8_t style = 0;
+    uint8_t colourTransform = 0;
     int order = 0;
     uint32_t layers = 0;
     ComponentStyle component[kMaxComponents];
@@ -66,11 +70,25 @@ struct Tile {
 
 struct TileHeaders {
     Grid grid;
+    Coding main;              // the main header's
     PackedHeaders mainPacked; // PPM
     std::map<uint32_t, Tile> tiles;
     std::vector<uint32_t> order; // tiles in the order their first parts come
     bool interleaved = false;    // another tile's parts come between a tile's
 };
+
+// A marker segment of a header: its marker, where it starts and ends.
+struct Segment {
+    uint32_t marker = 0;
+    size_t at = 0, end = 0;
+};
+
+// Reads the size marker and the main header of a code stream into `grid`,
+// `coding` and `packed`, and the segments it steps by into `segments` when
+// given; `sot` is where the first tile-part starts. False when they cannot
+// be followed as the decoder follows them.
+bool ReadMainHeader(std::span<const uint8_t> codeStream, Grid& grid, Coding& coding,
+                    PackedHeaders& packed, size_t& sot, std::vector<Segment>* segments = nullptr);
 
 // Reads the main header and every tile-part header; false with the reason
 // when they cannot be followed as the decoder follows them.

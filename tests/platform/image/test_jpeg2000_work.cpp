@@ -79,6 +79,16 @@ TEST(Jpeg2000Work, ATilePartsCodingStyleCountsForItsTile) {
     EXPECT_FALSE(DecodeJpeg2000(fine, image, &error));
     EXPECT_EQ(error, "the JPEG-2000 picture has 1048582 code blocks and precincts, more than the "
                      "524288 a picture may have");
+    // A component's own style said before it is replaced by it, as the
+    // decoder replaces it.
+    auto replaced = fine;
+    const std::vector<uint8_t> coc = {0xFF, 0x53, 0, 9, 0, 0, 0, 4, 4, 0, 1};
+    replaced.insert(replaced.begin() + std::ptrdiff_t(TilePart(replaced) + 12), coc.begin(),
+                    coc.end());
+    replaced[TilePart(replaced) + 9] = uint8_t(replaced[TilePart(replaced) + 9] + coc.size());
+    EXPECT_FALSE(CheckJpeg2000Work(replaced, &error));
+    EXPECT_EQ(error, "the JPEG-2000 picture has 1048582 code blocks and precincts, more than the "
+                     "524288 a picture may have");
     // A tile-part that cannot be followed, its length running past the end
     // of the stream, is refused.
     auto broken = plain;

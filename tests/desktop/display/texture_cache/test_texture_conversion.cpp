@@ -395,3 +395,49 @@ TEST_F(LvTextureConversion, ASourceAskingTooMuchOfTheDecoderIsRefusedFromItsHead
     EXPECT_EQ(Listing(Textures()),
               (std::vector<std::string>{"Fine.tex", "Layered.tex", "Passes.tex", "Walking.tex"}));
 }
+
+// What the decoder will do is weighed, however the headers say it: a
+// costly coding style hidden in a marker of a kind no decoder knows (which
+// the decoder reads on into), one said after a component's own (which it
+// replaces), and a palette that would make 255 planes of a one-component
+// picture are refused from the headers, for good. A real palette picture,
+// one index mapped to three colours, converts.
+TEST_F(LvTextureConversion, WhatTheDecoderWillUseIsWeighedHoweverTheHeadersSayIt) {
+    using test_support::FlatJpeg2000CodeStream;
+    // 512 x 512 in code blocks of 4 x 4 and 2048 layers: refused as is.
+    const auto costly = FlatJpeg2000CodeStream(512, 512, 1, 5, 2048, 4);
+    const auto cheap = test_support::CodingStyleSegment(1, 5, 4);
+    const auto grey = FlatJpeg2000CodeStream(256, 256, 1, 5);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* words;
+    } cases[] = {
+        {"Hidden.tex",
+         test_support::InJp2File(test_support::HiddenCodingStyle(costly, cheap), 512, 512, 1),
+         "layers of code blocks"},
+        {"Replaced.tex",
+         test_support::InJp2File(test_support::ComponentStyleBeforeCodingStyle(costly), 512, 512,
+                                 1),
+         "layers of code blocks"},
+        {"Palette.tex", test_support::InJp2FileWithPalette(grey, 256, 256, 255),
+         "palette makes 255 components"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Textures() / c.name, c.file);
+        std::string error;
+        bool refused = false;
+        EXPECT_FALSE(ConvertTexture(codecs, Textures() / c.name, &error, &refused));
+        EXPECT_TRUE(refused);
+        EXPECT_NE(error.find(c.words), std::string::npos) << error;
+    }
+    WriteBytes(Textures() / "Coloured.tex", test_support::InJp2FileWithPalette(grey, 256, 256, 3));
+    std::string error;
+    EXPECT_TRUE(ConvertTexture(codecs, Textures() / "Coloured.tex", &error)) << error;
+
+    NeverAbortingHost host;
+    EXPECT_EQ(BuildTextureCache(root.Path(), host), 1);
+    EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 0);
+    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"Coloured.dds", "Hidden.tex",
+                                                             "Palette.tex", "Replaced.tex"}));
+}
