@@ -349,7 +349,6 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
     out.cacheWritten = platform::image::WriteDdsFile(
         writePath, out.image, nullptr,
         CacheRecord(*out.source, companion ? &*companion : nullptr, rules.bump));
-    platform::RemoveAbandonedTempFiles(writePath);
     return true;
 }
 
