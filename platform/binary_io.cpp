@@ -340,6 +340,9 @@ bool FileWriter::Commit(std::string* error) {
         std::remove(temp_.c_str());
     }
     temp_.clear();
+    // A writer of this file killed before its commit left its temporary
+    // file beside it for good; the file now written makes it worthless.
+    if (ok) RemoveAbandonedTempFiles(target_);
     return ok;
 }
 

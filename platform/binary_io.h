@@ -160,7 +160,9 @@ private:
 
 // Writes a file safely: the bytes go to a temporary file beside the target,
 // which replaces the target only on a successful Commit. Without Commit (an
-// error, an early return) the old file stays as it was.
+// error, an early return) the old file stays as it was. A successful Commit
+// also removes what writers of the target killed before theirs left
+// (RemoveAbandonedTempFiles).
 class FileWriter : public BinaryWriter {
 public:
     FileWriter() = default;

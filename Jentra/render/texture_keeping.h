@@ -6,41 +6,22 @@
 // picture is the same picture however its name is spelt.
 #pragma once
 
+#include "platform/byte_stamp.h"
 #include "platform/image/dds.h"
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 namespace jentra::textures {
 
 // What a verdict or a conversion rests on: the first `judged` bytes of a
 // file of `size` bytes (all of them for a conversion; a picture refused from
-// its header rests on its head) and their 128-bit digest (XXH3).
-struct SourceStamp {
-    uint64_t size = 0;
-    uint64_t judged = 0;
-    uint64_t digestLow = 0;
-    uint64_t digestHigh = 0;
-    bool Whole() const { return judged == size; }
-    bool operator==(const SourceStamp&) const = default;
-};
-
-// The stamp of bytes in memory, the whole of a file.
-SourceStamp StampBytes(std::span<const uint8_t> bytes);
-
-// The stamp of the regular file at `path`, read through: its first
-// min(size, upTo) bytes. False when there is no such file or it cannot be
-// read.
-bool ReadStamp(const std::string& path, SourceStamp& out, uint64_t upTo = UINT64_MAX);
-
-// The stamp as text: "size 7208 xxh3-128 <32 hex digits>", and for a head
-// "size 108000054 first 65536 xxh3-128 <32 hex digits>".
-std::string StampText(const SourceStamp& stamp);
-
-// The size and the judged length a stamp's text gives; false for any text
-// that is not one StampText writes.
-bool ParseStampLengths(const std::string& text, uint64_t& size, uint64_t& judged);
+// its header rests on its head) and their digest (byte_stamp.h).
+using SourceStamp = platform::ByteStamp;
+using platform::ParseStampLengths;
+using platform::ReadStamp;
+using platform::StampBytes;
+using platform::StampText;
 
 // What a cached conversion records of what it was made from: a mark of our
 // own and one digest of the source's bytes, of the bytes of the JPEG's

@@ -55,9 +55,7 @@ bool RememberRefusal(const std::string& refusal, const std::string& source,
     for (char c : reason.substr(0, kMaxMarkerBytes / 2))
         text += c == '\n' ? ' ' : c;
     text += "\n";
-    const bool written = platform::WriteWholeFile(path, text);
-    platform::RemoveAbandonedTempFiles(path);
-    return written;
+    return platform::WriteWholeFile(path, text);
 }
 
 bool RememberedRefusal(const std::string& refusal, const std::string& sourcePath,

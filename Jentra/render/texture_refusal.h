@@ -2,8 +2,8 @@
 // damaged or no pictures at all, are remembered beside their source in a
 // small text file, so that later starts refuse them at once instead of
 // paying for them again. A marker holds for the very bytes its verdict
-// rested on (the whole file, or the head of one refused from its header:
-// its length, and a digest of them) on a device with the same largest
+// rested on (the whole file, or the head of one refused from a header
+// found there: its length, and a digest of them) on a device with the same largest
 // texture side, whatever the file's date and however its name is spelt: any
 // other picture under that name, or deleting the marker, tries it again.
 // Markers are kept only inside the data folder. A shortage of memory is

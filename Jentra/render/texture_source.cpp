@@ -7,7 +7,6 @@
 #include "Jentra/JTFile.h"
 #include "Jentra/render/texture_names.h"
 #include "Jentra/render/texture_refusal.h"
-#include "platform/binary_io.h"
 #include "platform/image/convert.h"
 #include "platform/image/dds.h"
 #include "platform/image/image_error.h"
@@ -17,7 +16,6 @@
 #include "platform/image/resize.h"
 #include "platform/paths.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -101,40 +99,13 @@ bool FailFile(const std::string& path, std::string& error) {
                                                                    : path + ": " + error);
 }
 
-// What a refusal of the file at `path` from its header rests on: the head
-// that ReadPictureFile judges first, when judging that head alone refuses
-// it in the very words `error` says. A refusal that rested on more (a
-// header beyond the head, a file too large to be read) or a file changed
-// meanwhile gives none, and is not remembered: the next load learns it
-// again from the head.
-bool StampHeaderRefusal(const std::string& path, const platform::image::AcceptHeader& accept,
-                        const std::string& error, SourceStamp& out) {
-    using platform::image::HeaderVerdict;
-    platform::FileReader file;
-    std::vector<uint8_t> head;
-    if (!file.Open(path) ||
-        !file.ReadBytes(
-            head, size_t(std::min<uint64_t>(file.Size(), platform::image::kPictureHeadBytes))))
-        return false;
-    platform::image::PictureHeader header;
-    std::string why;
-    const HeaderVerdict verdict =
-        platform::image::JudgePictureHeader(head, file.Size(), header, &why);
-    const bool refused =
-        verdict == HeaderVerdict::Refused ||
-        (verdict == HeaderVerdict::Accepted &&
-         file.Size() <= platform::image::kMaxPictureFileBytes && !accept(header, &why));
-    if (!refused || error != path + ": " + why) return false;
-    out = StampBytes(head);
-    out.size = file.Size();
-    return true;
-}
-
 // Reads a picture file once its header has passed the pixel bound and the
 // device (`ddsOnly`: and is a DDS). `judged` is set when the file was
 // refused for what it holds rather than for failing to be read; `stamp`
-// then, or once the file is read, to what that rests on (the bytes read),
-// and left unset when that is not known.
+// then, or once the file is read, to what that rests on: the bytes read
+// (of a refused file, those its verdict was reached on: its head, or all
+// of it when its header lay beyond the head), and left unset when that is
+// not known.
 bool ReadSource(const std::string& path, const TextureLimits& limits, bool ddsOnly,
                 std::vector<uint8_t>& bytes, platform::image::PictureHeader& header,
                 std::string& error, bool* judged, std::optional<SourceStamp>* stamp = nullptr) {
@@ -146,18 +117,18 @@ bool ReadSource(const std::string& path, const TextureLimits& limits, bool ddsOn
                                  platform::image::PictureKindName(h.kind) + " picture");
         return FitsDevice(h.width, h.height, limits, *why);
     };
+    uint64_t fileBytes = 0;
     const platform::image::PictureFileRead read =
-        platform::image::ReadPictureFile(path, bytes, header, &error, accept);
+        platform::image::ReadPictureFile(path, bytes, header, &error, accept, &fileBytes);
     if (judged) *judged = read == platform::image::PictureFileRead::Refused;
     if (stamp) {
         stamp->reset();
-        SourceStamp head;
-        if (read == platform::image::PictureFileRead::Read)
+        if (read != platform::image::PictureFileRead::Failed) {
             *stamp = StampBytes(bytes);
-        else if (read == platform::image::PictureFileRead::Refused &&
-                 StampHeaderRefusal(path, accept, error, head))
-            *stamp = head;
+            (*stamp)->size = fileBytes;
+        }
     }
+    if (read == platform::image::PictureFileRead::Refused) bytes = {};
     return read == platform::image::PictureFileRead::Read;
 }
 
@@ -349,7 +320,6 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
     out.cacheWritten = platform::image::WriteDdsFile(
         writePath, out.image, nullptr,
         CacheRecord(*out.source, companion ? &*companion : nullptr, rules.bump));
-    platform::RemoveAbandonedTempFiles(writePath);
     return true;
 }
 

@@ -23,6 +23,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -59,8 +61,18 @@ public:
     void FileDone() override {
         if (app_.DesktopMode()) platform::SetProcessPriority(platform::PriorityClass::Idle);
     }
+    // Said on stderr whenever it happens, in one line: a source refused for
+    // what it holds is passed over at later starts (RefusedSources), so its
+    // refusal is said at the start that makes it only; a failure to write
+    // an output or a shortage of memory is tried again, and said again, at
+    // every start.
     void FileFailed(const std::filesystem::path& file, const std::string& why) override {
         Log("Texture cache: %s stays: %s", file.c_str(), why.c_str());
+        const std::filesystem::path below = file.lexically_relative(app_.DataRoot());
+        std::string line = why;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::fprintf(stderr, "Lumivane: texture %s: %s\n",
+                     (below.empty() ? file : below).generic_string().c_str(), line.c_str());
     }
     std::unique_ptr<ProgressView> OpenProgress(int) override {
         std::string error;

@@ -242,15 +242,18 @@ bool ReadPictureSize(std::span<const uint8_t> bytes, int& width, int& height, st
 
 PictureFileRead ReadPictureFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
                                 PictureHeader& header, std::string* error,
-                                const AcceptHeader& accept) {
+                                const AcceptHeader& accept, uint64_t* fileBytes) {
+    std::vector<uint8_t> data;
     const auto failed = [&](PictureFileRead how, const std::string& why) {
         ImageFail(error, why);
+        if (how == PictureFileRead::Refused) bytes = std::move(data);
         return how;
     };
     FileReader file;
     std::string why;
     if (!file.Open(path, &why)) return failed(PictureFileRead::Failed, why);
     const uint64_t size = file.Size();
+    if (fileBytes) *fileBytes = size;
     // A file too large to read is judged by its header all the same, so
     // that its refusal names the picture as any other does.
     const auto tooLarge = [&](const std::string& what) {
@@ -259,7 +262,6 @@ PictureFileRead ReadPictureFile(const std::filesystem::path& path, std::vector<u
                           " bytes, more than the " + std::to_string(kMaxPictureFileBytes) +
                           " a picture file may have");
     };
-    std::vector<uint8_t> data;
     const auto readUpTo = [&](uint64_t end) {
         const size_t had = data.size();
         data.resize(size_t(end));

@@ -84,9 +84,13 @@ using AcceptHeader = std::function<bool(const PictureHeader&, std::string*)>;
 // file. A file larger than kMaxPictureFileBytes is refused after its
 // header (its words name the picture's size), never read whole. Errors
 // name the file.
+// A refused file leaves in `bytes` what its verdict rested on: the first
+// bytes of the file that were judged (its head, or the whole of it when
+// the head held no header), with its length in `fileBytes`, so that the
+// verdict can be known again by those bytes alone.
 PictureFileRead ReadPictureFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
                                 PictureHeader& header, std::string* error = nullptr,
-                                const AcceptHeader& accept = {});
+                                const AcceptHeader& accept = {}, uint64_t* fileBytes = nullptr);
 
 // Reads the file as above and decodes it.
 bool LoadPictureFile(const std::filesystem::path& path, Image& out, std::string* error = nullptr);

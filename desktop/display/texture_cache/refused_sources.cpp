@@ -2,11 +2,20 @@
 #include "desktop/display/texture_cache/refused_sources.h"
 
 #include "platform/binary_io.h"
+#include "platform/byte_stamp.h"
 
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace lumivane {
+
+namespace {
+
+constexpr std::string_view kDigestWord = " xxh3-128 ";
+constexpr size_t kDigestDigits = 32;
+
+} // namespace
 
 RefusedSources::RefusedSources(std::filesystem::path dataRoot) : root_(std::move(dataRoot)) {
     std::string text;
@@ -17,24 +26,19 @@ RefusedSources::RefusedSources(std::filesystem::path dataRoot) : root_(std::move
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        Stamp stamp;
-        std::string path;
-        if (!(fields >> stamp.size >> stamp.time)) continue;
-        fields.get(); // the space before the path, which may hold spaces itself
-        if (!std::getline(fields, path) || path.empty()) continue;
-        files_[path] = stamp;
+        // The stamp ends 32 digits after its digest's word; the path, which
+        // may hold spaces itself, follows after one space.
+        const size_t word = line.find(kDigestWord);
+        if (word == std::string::npos) continue;
+        const size_t end = word + kDigestWord.size() + kDigestDigits;
+        if (line.size() <= end + 1 || line[end] != ' ') continue;
+        Refusal refusal{0, line.substr(0, end)};
+        uint64_t judged = 0;
+        if (!platform::ParseStampLengths(refusal.stamp, refusal.size, judged) ||
+            judged != refusal.size)
+            continue;
+        files_[line.substr(end + 1)] = std::move(refusal);
     }
-}
-
-bool RefusedSources::StampOf(const std::filesystem::path& file, Stamp& stamp) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error) return false;
-    const auto time = std::filesystem::last_write_time(file, error);
-    if (error) return false;
-    stamp = {uint64_t(size), int64_t(time.time_since_epoch().count())};
-    return true;
 }
 
 std::string RefusedSources::Key(const std::filesystem::path& file) const {
@@ -43,21 +47,30 @@ std::string RefusedSources::Key(const std::filesystem::path& file) const {
 
 bool RefusedSources::Holds(const std::filesystem::path& file) const {
     const auto found = files_.find(Key(file));
-    Stamp now;
-    return found != files_.end() && StampOf(file, now) && now == found->second;
+    if (found == files_.end()) return false;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size != found->second.size) return false;
+    platform::ByteStamp now;
+    return platform::ReadStamp(file, now) && platform::StampText(now) == found->second.stamp;
 }
 
 void RefusedSources::Remember(const std::filesystem::path& file) {
-    Stamp now;
-    if (StampOf(file, now)) files_[Key(file)] = now;
+    // A path that would break its line is not remembered: it is tried
+    // again at the next start.
+    const std::string key = Key(file);
+    if (key.empty() || key.find_first_of("\r\n") != std::string::npos) return;
+    platform::ByteStamp now;
+    if (platform::ReadStamp(file, now)) files_[key] = {now.size, platform::StampText(now)};
 }
 
 bool RefusedSources::Save(std::string* error) const {
     std::string text;
-    for (const auto& [path, stamp] : files_)
-        if (Holds(root_ / path))
-            text +=
-                std::to_string(stamp.size) + " " + std::to_string(stamp.time) + " " + path + "\n";
+    for (const auto& [path, refusal] : files_) {
+        std::error_code gone;
+        const auto size = std::filesystem::file_size(root_ / path, gone);
+        if (!gone && size == refusal.size) text += refusal.stamp + " " + path + "\n";
+    }
     const std::filesystem::path list = root_ / kRefusedSourcesFile;
     if (text.empty()) {
         std::error_code ignored;

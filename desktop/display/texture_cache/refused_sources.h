@@ -1,10 +1,13 @@
 // The sources the texture cache could not decode. Such a ".tex" file stays
 // where it is (nothing installed is deleted unconverted), but trying it
 // again on every start would cost every start the same work for the same
-// refusal; so the cache remembers it, by its size and modification time,
-// and passes it over until either changes. The list is a small text file
-// in the data root, one line a file: size, time, then the path below the
-// root.
+// refusal; so the cache remembers it by its bytes (their length and XXH3-128
+// digest, platform/byte_stamp.h) and passes it over while it holds them:
+// any other file put in its place, whatever its length and date, is tried
+// again. The list is a small text file in the data root, one line a file:
+// the stamp ("size 7208 xxh3-128 <32 hex digits>"), then the path below
+// the root. Lines that read otherwise (older lists gave a size and a
+// modification time) remember nothing, so their sources are tried again.
 #pragma once
 
 #include <cstdint>
@@ -22,25 +25,25 @@ public:
     // lines that do not parse, remember nothing.
     explicit RefusedSources(std::filesystem::path dataRoot);
 
-    // Whether the file was refused as it is now (same size and time).
+    // Whether the file holds the very bytes refused. It is read only when
+    // its length is the one refused.
     bool Holds(const std::filesystem::path& file) const;
-    // Remembers the file as it is now.
+    // Remembers the file's bytes as they are now (reading all of them).
     void Remember(const std::filesystem::path& file);
-    // Writes the list back with the files that are still there unchanged;
-    // with none it removes the list. False when it cannot be written.
+    // Writes the list back with the files that are still there at the
+    // length refused (without reading them again); with none it removes
+    // the list. False when it cannot be written.
     bool Save(std::string* error = nullptr) const;
 
 private:
-    struct Stamp {
+    struct Refusal {
         uint64_t size = 0;
-        int64_t time = 0;
-        bool operator==(const Stamp&) const = default;
+        std::string stamp; // as platform::StampText writes it
     };
-    static bool StampOf(const std::filesystem::path& file, Stamp& stamp);
     std::string Key(const std::filesystem::path& file) const;
 
     std::filesystem::path root_;
-    std::map<std::string, Stamp> files_; // by path below the root
+    std::map<std::string, Refusal> files_; // by path below the root
 };
 
 } // namespace lumivane

@@ -7,6 +7,7 @@
 #include "tests/desktop/app/app_test_support.h"
 
 #include <cstdlib>
+#include <sstream>
 
 using namespace lumivane;
 using namespace app_test;
@@ -153,6 +154,27 @@ TEST_F(LvStartup, TheFirstStartConvertsTheTextureCache) {
     ASSERT_EQ(Start(app, {"1a2b"}), DesktopApp::StartupResult::Ready);
     EXPECT_TRUE(std::filesystem::exists(dataRoot_ / "models" / "textures" / "hull.dds"));
     EXPECT_FALSE(std::filesystem::exists(dataRoot_ / "models" / "textures" / "hull.tex"));
+}
+
+TEST_F(LvStartup, ASourceThatDoesNotDecodeIsSaidOnlyAtTheStartThatRefusesIt) {
+    std::filesystem::create_directories(dataRoot_ / "models" / "textures");
+    shell_test::WriteFile(dataRoot_ / "models" / "textures" / "hull.tex", std::string(300, 'A'));
+    const auto start = [&] {
+        DesktopApp app(Services());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Start(app, {"1a2b"}), DesktopApp::StartupResult::Ready);
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;
+        std::istringstream text(said);
+        for (std::string line; std::getline(text, line);)
+            if (line.find("hull.tex") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    const std::vector<std::string> first = start();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].rfind("Lumivane: texture models/textures/hull.tex: ", 0), 0u) << first[0];
+    EXPECT_TRUE(start().empty());
+    EXPECT_TRUE(std::filesystem::exists(dataRoot_ / "models" / "textures" / "hull.tex"));
 }
 
 TEST_F(LvStartup, AWindowThatGoesWhileTheTexturesConvertEndsTheStartThere) {

@@ -1,12 +1,14 @@
 // Pictures as a world maker puts them in place of a world's textures: a
 // JPEG whose scans would hold the load screen for a minute, a bitmap too
-// large for the file-size guard, and the kinds paint programs write.
+// large for the file-size guard, damaged JPEGs whose headers only the whole
+// file shows, and the kinds paint programs write.
 #include "Jentra/JTTexture.h"
 #include "Jentra/render/texture_source.h"
 #include "render_test_support.h"
 #include "texture_fixture.h"
 
 #include "platform/image/bmp.h"
+#include "platform/image/picture.h"
 #include "tests/painted_pictures.h"
 #include "tests/picture_bombs.h"
 
@@ -141,6 +143,28 @@ TEST_F(TexturePicturesTest, APictureTooLargeForAnyFileIsJudgedByItsHeaderAndReme
         const std::string words =
             std::string(c.called) +
             " is 16384 x 16384 pixels, more than the 16777216 a picture may have";
+        ExpectGrassRefusedAndRemembered(words);
+    }
+}
+
+TEST_F(TexturePicturesTest, ADamagedJpegJudgedFromItsWholeFileIsRemembered) {
+    // Just over the head that is judged first, so that the header is judged
+    // from the whole file: a frame that says 0 x 0 before 70 KB of scan,
+    // and a marker chain that breaks after 4 KB of comment with 70 KB more
+    // behind it.
+    std::vector<uint8_t> empty = test_support::SmallJpeg(false, false, false);
+    test_support::ClaimJpegSize(empty, 0, 0);
+    empty.insert(empty.end() - 2, 70000, uint8_t(0x55));
+    std::vector<uint8_t> broken = test_support::SmallJpeg(false, false, false);
+    test_support::PadJpeg(broken, 70000);
+    test_support::PadJpeg(broken, 4000);
+    const uint8_t reserved[] = {0xFF, 0x02};
+    broken.insert(broken.begin() + 2 + 4 + 4000, reserved, reserved + 2);
+    for (const auto& [bytes, words] :
+         {std::pair{empty, "grass.jpg: JPEG cannot be read: Empty JPEG image"},
+          std::pair{broken, "grass.jpg: JPEG cannot be read: Unsupported marker type 0x02"}}) {
+        ASSERT_GT(bytes.size(), platform::image::kPictureHeadBytes);
+        WriteBytes("Chess/Park/grass.jpg", bytes);
         ExpectGrassRefusedAndRemembered(words);
     }
 }

@@ -1,6 +1,7 @@
 // The whole converter: nothing to do makes no window; every file is
 // converted with the progress shown and the abort test run after each; an
 // abort stops it with the rest kept; and the progress window's picture.
+#include "desktop/display/texture_cache/refused_sources.h"
 #include "desktop/display/texture_cache/texture_cache.h"
 #include "platform/font/text_renderer.h"
 #include "tests/desktop/display/texture_cache/tex_fixtures.h"
@@ -160,6 +161,41 @@ TEST_F(LvTextureCache, SourcesThatDoNotDecodeArePassedOverUntilTheyChange) {
     EXPECT_TRUE(third.failed.empty());
     EXPECT_EQ(Listing(Screens()), (std::vector<std::string>{"LoadScreen.bmp", "junk.bmp"}));
     EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 0) << "crowded.tex is still passed over";
+}
+
+TEST_F(LvTextureCache, ARefusedSourceIsKnownByItsBytesNotItsLengthAndDate) {
+    // A damaged source and the good one that mends it: the same length and
+    // the same date, as unpacking an archive of fixed dates leaves them.
+    const std::filesystem::path hull = Textures() / "hull.tex";
+    WriteTex(hull, MakePicture(PixelFormat::X8R8G8B8, 16, 16, [](int, int) { return 0x2060C0u; }));
+    const std::vector<uint8_t> good = ReadBytes(hull);
+    const std::vector<uint8_t> damaged(good.size(), 7);
+    const auto date = std::filesystem::last_write_time(hull);
+    const auto put = [&](const std::vector<uint8_t>& bytes) {
+        WriteBytes(hull, bytes);
+        std::filesystem::last_write_time(hull, date);
+    };
+    put(damaged);
+    EXPECT_EQ(BuildTextureCache(root.Path(), host), 1);
+    EXPECT_EQ(host.failed, std::vector<std::string>{"hull.tex"});
+    EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 0);
+
+    put(good);
+    FakeHost mended;
+    EXPECT_EQ(BuildTextureCache(root.Path(), mended), 1);
+    EXPECT_TRUE(mended.failed.empty());
+    EXPECT_EQ(Listing(Textures()), std::vector<std::string>{"hull.dds"});
+
+    // A list of the older kind (length, time, path) remembers nothing: its
+    // source is tried again.
+    put(damaged);
+    WriteBytes(root.Path() / kRefusedSourcesFile, [&] {
+        const std::string line = std::to_string(damaged.size()) + " " +
+                                 std::to_string(date.time_since_epoch().count()) +
+                                 " models/textures/hull.tex\n";
+        return std::vector<uint8_t>(line.begin(), line.end());
+    }());
+    EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 1);
 }
 
 TEST(LvTextureCacheProgress, TextHasOneDotPerFileLeftPlusOne) {

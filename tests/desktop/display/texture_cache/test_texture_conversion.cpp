@@ -441,3 +441,28 @@ TEST_F(LvTextureConversion, WhatTheDecoderWillUseIsWeighedHoweverTheHeadersSayIt
     EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"Coloured.dds", "Hidden.tex",
                                                              "Palette.tex", "Replaced.tex"}));
 }
+
+// A converter killed as it wrote left its temporary files beside the
+// outputs, megabytes each; the conversion that writes those outputs next
+// takes them away.
+TEST_F(LvTextureConversion, AConversionTakesAwayWhatAKilledConverterLeft) {
+    const pid_t child = fork(); // a writer that is gone
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::filesystem::path screens = root.Path() / "LoadScreens";
+    for (const auto& left :
+         {Textures() / ("Hull.tga.tmp" + gone + "-4711"),
+          Textures() / ("Hull.dds.tmp" + gone + "-815"), screens / ("Dock.bmp.tmp" + gone + "-3")})
+        WriteBytes(left, std::vector<uint8_t>(4096, 1));
+    const Image picture =
+        MakePicture(PixelFormat::X8R8G8B8, 16, 16, [](int, int) { return 0x406080u; });
+    WriteTex(Textures() / "Hull.tex", picture);
+    WriteTex(screens / "Dock.tex", picture);
+
+    NeverAbortingHost host;
+    EXPECT_EQ(BuildTextureCache(root.Path(), host), 1);
+    EXPECT_EQ(Listing(Textures()), std::vector<std::string>{"Hull.dds"});
+    EXPECT_EQ(Listing(screens), std::vector<std::string>{"Dock.bmp"});
+}
