@@ -33,6 +33,14 @@ std::filesystem::path WithExtension(const std::filesystem::path& path, const cha
     return result;
 }
 
+// Whether `cancel` is set, saying so.
+bool Stopped(const std::atomic<bool>* cancel, const std::filesystem::path& texFile,
+             std::string* error) {
+    if (!cancel || !cancel->load()) return false;
+    Fail(error, texFile.string() + ": stopped before its texture was made");
+    return true;
+}
+
 bool IsPowerOfTwo(int side) {
     return side > 0 && (side & (side - 1)) == 0;
 }
@@ -60,13 +68,16 @@ int CacheMipCount(int width, int height) {
     return count;
 }
 
-Image NormalMapFromRed(const Image& bgra, float amplitude) {
+Image NormalMapFromRed(const Image& bgra, float amplitude, const std::atomic<bool>* cancel) {
     const size_t width = size_t(bgra.width), count = width * size_t(bgra.height);
+    const size_t pixelsBetweenLooks = width * 64;
     const auto heightAt = [&](size_t i) {
         return float(bgra.pixels[i * 4 + 2]) / 255.0f * amplitude;
     };
     Image out = platform::image::MakeImage(PixelFormat::R5G6B5, bgra.width, bgra.height);
     for (size_t i = 0; i < count; ++i) {
+        if (i % pixelsBetweenLooks == 0 && cancel && cancel->load(std::memory_order_relaxed))
+            return {};
         const float here = heightAt(i);
         const float right = (i + 1) % width != 0 ? heightAt(i + 1) : here;
         const float below = i + width < count ? heightAt(i + width) : here;
@@ -103,10 +114,10 @@ TextureImage MakeCacheTexture(const Image& source, bool bump, const std::atomic<
     // Level by level, each halved from the one above before that is
     // converted, so that only two of the chain's pictures are held at once.
     for (int m = 0; m < count; ++m) {
-        Image below = m + 1 < count ? platform::image::HalveImage(level) : Image();
+        Image below = m + 1 < count ? platform::image::HalveImage(level, cancel) : Image();
         if (cancelled()) return {};
         if (texture.format == PixelFormat::R5G6B5) {
-            texture.levels.push_back(NormalMapFromRed(level, kBumpAmplitude));
+            texture.levels.push_back(NormalMapFromRed(level, kBumpAmplitude, cancel));
         } else {
             Image compressed;
             if (!platform::image::CompressDxt(level, texture.format, compressed, effort)) return {};
@@ -141,7 +152,7 @@ bool FinishTexture(const ImageCodecTable& codecs, const std::filesystem::path& t
     std::string ignored;
     // The DDS is made from the Targa as written, as it always was.
     Image fromTarga;
-    if (!codecs.DecodeFile(tgaFile, "tga", fromTarga, error)) {
+    if (!codecs.DecodeFile(tgaFile, "tga", fromTarga, error) || Stopped(cancel, texFile, error)) {
         RemoveFile(tgaFile, &ignored);
         return false;
     }
@@ -151,9 +162,9 @@ bool FinishTexture(const ImageCodecTable& codecs, const std::filesystem::path& t
     fromTarga = Image();
     if (texture.levels.empty()) {
         RemoveFile(tgaFile, &ignored);
-        return Fail(error, texFile.string() + (cancel && cancel->load()
-                                                   ? ": stopped before its texture was made"
-                                                   : ": the texture cannot be made"));
+        if (!Stopped(cancel, texFile, error))
+            Fail(error, texFile.string() + ": the texture cannot be made");
+        return false;
     }
     if (!platform::image::WriteDdsFile(WithExtension(texFile, ".dds"), texture, error)) {
         RemoveFile(tgaFile, &ignored);

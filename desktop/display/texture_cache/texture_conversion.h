@@ -33,8 +33,9 @@ platform::image::TextureImage MakeCacheTexture(const platform::image::Image& sou
                                                const std::atomic<bool>* cancel = nullptr);
 
 // An R5G6B5 normal map of a 32-bit BGRA picture's red channel as heights
-// (red / 255 x amplitude).
-platform::image::Image NormalMapFromRed(const platform::image::Image& bgra, float amplitude);
+// (red / 255 x amplitude); empty once `cancel` is set.
+platform::image::Image NormalMapFromRed(const platform::image::Image& bgra, float amplitude,
+                                        const std::atomic<bool>* cancel = nullptr);
 
 // The two halves of a conversion. The first decodes the source: it runs in
 // a process of its own under hard limits (texture_decoder.h), and hands
