@@ -95,6 +95,8 @@ LimitedChild::~LimitedChild() {
 bool LimitedChild::Start(const std::filesystem::path& program, const std::vector<std::string>& args,
                          uint32_t cpuSeconds, std::string* error) {
     if (Pid() != 0) return Fail(error, "a child runs already");
+    // (A stop asked for already still starts it, and ends it at once: the
+    // end is then the same as that of a child stopped while it ran.)
     // Everything the child needs is made before the fork: after it, in a
     // process of many threads, the child may only make system calls.
     const std::string path = program.string();
@@ -148,9 +150,10 @@ bool LimitedChild::Start(const std::filesystem::path& program, const std::vector
     }
     std::lock_guard lock(mutex_);
     pid_ = child;
-    stopped_ = false;
     output_ = outputPipe[0];
     cpuSeconds_ = cpuSeconds;
+    // A stop that came before the child was there ends it now.
+    if (stopped_) kill(child, SIGKILL);
     return true;
 }
 
@@ -206,9 +209,8 @@ ChildEnd LimitedChild::Wait() {
 
 void LimitedChild::Stop() {
     std::lock_guard lock(mutex_);
-    if (pid_ == 0) return;
     stopped_ = true;
-    kill(pid_, SIGKILL);
+    if (pid_ != 0) kill(pid_, SIGKILL);
 }
 
 pid_t LimitedChild::Pid() const {

@@ -63,9 +63,10 @@ public:
     // it. Only on the thread that started it, once per Start.
     ChildEnd Wait();
 
-    // From any thread: ends the child at once (SIGKILL). Does nothing once
-    // Wait has collected it, so it never reaches another process that got
-    // the same id.
+    // From any thread: ends the child at once (SIGKILL), or as soon as
+    // Start has made it when it is not there yet. Does nothing to a child
+    // Wait has collected, so it never reaches another process that got the
+    // same id.
     void Stop();
 
     // The child's id while it runs (0 before Start and once collected).

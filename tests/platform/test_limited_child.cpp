@@ -41,3 +41,15 @@ TEST(LimitedChild, EndsWithTheProgramThatStartedItWhenThatIsKilled) {
     close(watch);
     if (ended.revents == 0) kill(child, SIGKILL);
 }
+
+// A stop asked for while the child is being started (another thread's, as
+// an abort comes) ends it as soon as it is there.
+TEST(LimitedChild, AStopBeforeTheStartEndsTheChildAtOnce) {
+    platform::LimitedChild child;
+    child.Stop();
+    std::string error;
+    ASSERT_TRUE(child.Start("/bin/sleep", {"5"}, 0, &error)) << error;
+    const platform::ChildEnd end = child.Wait();
+    EXPECT_EQ(end.kind, platform::ChildEndKind::Stopped);
+    EXPECT_EQ(end.signal, SIGKILL);
+}

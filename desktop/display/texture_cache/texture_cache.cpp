@@ -140,9 +140,13 @@ private:
 bool ConvertOne(const Job& job, const ImageCodecTable& codecs, const TextureDecoder& decoder,
                 Handshake& handshake, Failure& failure, bool* startFailed) {
     platform::LimitedChild child;
+    // Watched for a stop while it may run, and never after it is gone.
+    struct Watching {
+        Handshake& handshake;
+        ~Watching() { handshake.Watch(nullptr); }
+    } watching{handshake};
     handshake.Watch(&child);
     const ApartOutcome outcome = DecodeApart(decoder, job.file, child, &failure.why);
-    handshake.Watch(nullptr);
     failure.refused = outcome == ApartOutcome::Refused;
     *startFailed = outcome == ApartOutcome::CannotStart;
     if (outcome != ApartOutcome::Decoded) return false;

@@ -32,10 +32,12 @@ inline constexpr int kDecoderRefused = 10;     // the source's bytes do not deco
 inline constexpr int kDecoderFailed = 11;      // not the source's fault (unreadable, unwritable)
 inline constexpr int kDecoderOutOfMemory = 12; // its memory ran out
 
-// The limits. The largest real source, a 4096 x 4096 picture of noise of
+// The limits. The dearest real source, a 4096 x 4096 picture of noise in
 // four 16-bit components stored losslessly (144 MB), has its decoder hold
-// some 0.5 GB at most and take some 40 s of one core; these leave room
-// for a slower machine and a busy one.
+// 0.62 GB at most (0.77 GB of address space on eight threads) and take 18 s
+// of processor time; sources of 8192 pixels a side, read at half size, up
+// to 0.83 GB (0.98 GB) and 11 s. These leave room for a slower machine, a
+// busy one and more processors.
 inline constexpr uint64_t kDecoderMemoryBytes = uint64_t(2048) << 20;
 inline constexpr uint32_t kDecoderCpuSeconds = 120;
 
