@@ -49,15 +49,15 @@ void CloseQuietly(int& fd) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (cpuSeconds > 0) {
-        // The soft limit's SIGXCPU ends it; the hard one a second later ends
-        // a program that would not let it.
-        const rlimit cpu{cpuSeconds, rlim_t(cpuSeconds) + 1};
-        if (setrlimit(RLIMIT_CPU, &cpu) != 0) {
-            const int code = errno;
-            [[maybe_unused]] const ssize_t n = write(execError, &code, sizeof code);
-            _exit(127);
-        }
+    // The soft limit's SIGXCPU ends it; the hard one a second later ends a
+    // program that would not let it. A child ended by a limit or a crash
+    // writes no core file.
+    const rlimit cpu{cpuSeconds, rlim_t(cpuSeconds) + 1}, noCore{0, 0};
+    if ((cpuSeconds > 0 && setrlimit(RLIMIT_CPU, &cpu) != 0) ||
+        setrlimit(RLIMIT_CORE, &noCore) != 0) {
+        const int code = errno;
+        [[maybe_unused]] const ssize_t n = write(execError, &code, sizeof code);
+        _exit(127);
     }
     if (dup2(devNull, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0) _exit(127);
     // Nothing else of this process's reaches the program (the error pipe

@@ -49,7 +49,8 @@ public:
     LimitedChild& operator=(const LimitedChild&) = delete;
 
     // Runs `program` with `args` (argv[0] is the program's path), at most
-    // `cpuSeconds` of processor time over all its threads (0: no limit).
+    // `cpuSeconds` of processor time over all its threads (0: no limit),
+    // and no core file when it crashes.
     // Its standard input is /dev/null, its standard output a pipe that
     // Wait reads, its standard error this process's; no other descriptor
     // reaches it. The calling thread must be the one that waits: the child

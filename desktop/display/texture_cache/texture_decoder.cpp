@@ -1,6 +1,7 @@
 // Running the decoder program on one source and reading its end.
 #include "desktop/display/texture_cache/texture_decoder.h"
 
+#include "desktop/display/texture_cache/texture_conversion.h"
 #include "platform/binary_io.h"
 #include "platform/paths.h"
 #include "platform/process/limited_child.h"

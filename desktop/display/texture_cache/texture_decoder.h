@@ -12,8 +12,6 @@
 // says why on its standard output and ends with one of the codes below.
 #pragma once
 
-#include "desktop/display/texture_cache/texture_conversion.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -3,6 +3,7 @@
 // texture_decoder.h). Its first act is the memory limit, before any thread
 // starts; the program that started it has set its processor time.
 #include "desktop/display/texture_cache/image_codec_table.h"
+#include "desktop/display/texture_cache/texture_conversion.h"
 #include "desktop/display/texture_cache/texture_decoder.h"
 #include "platform/image/parallel_for.h"
 #include "platform/process/limited_child.h"

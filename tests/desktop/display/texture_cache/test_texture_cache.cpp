@@ -5,6 +5,7 @@
 // be started is said once; and the progress window's picture.
 #include "desktop/display/texture_cache/image_codec_table.h"
 #include "desktop/display/texture_cache/texture_cache.h"
+#include "desktop/display/texture_cache/texture_conversion.h"
 #include "platform/font/text_renderer.h"
 #include "tests/desktop/display/texture_cache/tex_fixtures.h"
 
