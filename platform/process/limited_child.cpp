@@ -189,7 +189,6 @@ ChildEnd LimitedChild::Wait() {
     }
     end.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    end.peakResidentBytes = uint64_t(usage.ru_maxrss) * 1024;
     if (WIFEXITED(status)) {
         end.kind = ChildEndKind::Exited;
         end.exitCode = WEXITSTATUS(status);

@@ -31,9 +31,8 @@ struct ChildEnd {
     ChildEndKind kind = ChildEndKind::Exited;
     int exitCode = 0; // Exited
     int signal = 0;   // OutOfTime, Stopped, Signalled
-    // Processor time its threads used, and the most memory it held at once.
+    // Processor time its threads used.
     double cpuSeconds = 0;
-    uint64_t peakResidentBytes = 0;
     // What it wrote on its standard output, up to kMaxChildOutput bytes.
     std::string output;
 };
