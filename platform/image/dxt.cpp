@@ -102,18 +102,24 @@ private:
     const bool opaque_;
 };
 
-void ClusterFitAll(BlockCoder& coder, int threads) {
-    ParallelFor(coder.Count(), kClusterFitChunk, threads, [&](size_t begin, size_t end) {
+bool Cancelled(const DxtEffort& effort) {
+    return effort.cancel && effort.cancel->load(std::memory_order_relaxed);
+}
+
+void ClusterFitAll(BlockCoder& coder, const DxtEffort& effort) {
+    ParallelFor(coder.Count(), kClusterFitChunk, effort.threads, [&](size_t begin, size_t end) {
+        if (Cancelled(effort)) return;
         uint8_t rgba[16 * 4];
         for (size_t i = begin; i < end; ++i)
             coder.Compress(rgba, coder.Gather(i, rgba), squish::kColourClusterFit, coder.Block(i));
     });
 }
 
-void RangeFitThenClusterFitWorst(BlockCoder& coder, size_t clusterBlocks, int threads) {
+void RangeFitThenClusterFitWorst(BlockCoder& coder, size_t clusterBlocks, const DxtEffort& effort) {
     const size_t count = coder.Count();
     std::vector<uint32_t> errors(count);
-    ParallelFor(count, kRangeFitChunk, threads, [&](size_t begin, size_t end) {
+    ParallelFor(count, kRangeFitChunk, effort.threads, [&](size_t begin, size_t end) {
+        if (Cancelled(effort)) return;
         uint8_t rgba[16 * 4];
         for (size_t i = begin; i < end; ++i) {
             const int mask = coder.Gather(i, rgba);
@@ -121,6 +127,7 @@ void RangeFitThenClusterFitWorst(BlockCoder& coder, size_t clusterBlocks, int th
             errors[i] = coder.ColourError(rgba, mask, coder.Block(i));
         }
     });
+    if (Cancelled(effort)) return;
     // The worst blocks, larger errors first and equal ones by place: the
     // same blocks whatever the threads did.
     std::vector<size_t> worst(count);
@@ -131,7 +138,8 @@ void RangeFitThenClusterFitWorst(BlockCoder& coder, size_t clusterBlocks, int th
     std::nth_element(worst.begin(), worst.begin() + long(clusterBlocks), worst.end(), worse);
     worst.resize(clusterBlocks);
     std::sort(worst.begin(), worst.end()); // in picture order, for the caches
-    ParallelFor(clusterBlocks, kClusterFitChunk, threads, [&](size_t begin, size_t end) {
+    ParallelFor(clusterBlocks, kClusterFitChunk, effort.threads, [&](size_t begin, size_t end) {
+        if (Cancelled(effort)) return;
         uint8_t rgba[16 * 4], block[16];
         for (size_t k = begin; k < end; ++k) {
             const size_t i = worst[k];
@@ -161,9 +169,10 @@ bool CompressDxt(const Image& source, PixelFormat to, Image& out, const DxtEffor
     Image result = MakeImage(to, source.width, source.height);
     BlockCoder coder(source, format, result);
     if (effort.clusterFitBlocks < 0 || uint64_t(effort.clusterFitBlocks) >= coder.Count())
-        ClusterFitAll(coder, effort.threads);
+        ClusterFitAll(coder, effort);
     else
-        RangeFitThenClusterFitWorst(coder, size_t(effort.clusterFitBlocks), effort.threads);
+        RangeFitThenClusterFitWorst(coder, size_t(effort.clusterFitBlocks), effort);
+    if (Cancelled(effort)) return ImageFail(error, "the compression was stopped");
     out = std::move(result);
     return true;
 }

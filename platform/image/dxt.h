@@ -3,6 +3,7 @@
 
 #include "platform/image/image.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -18,10 +19,13 @@ namespace platform::image {
 // as `clusterFitBlocks`; each of those keeps whichever fit came closer.
 // Every block of a smaller picture is cluster-fitted, as always. The blocks
 // are shared among `threads` threads (0: every processor this process may
-// use); the bytes made are the same whatever their number.
+// use); the bytes made are the same whatever their number. Once `cancel`
+// is set (from another thread) they stop after the blocks in hand and the
+// compression fails.
 struct DxtEffort {
     int64_t clusterFitBlocks = 16384; // a 512 x 512 picture's; below 0: all
     int threads = 0;
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // An A8R8G8B8 or X8R8G8B8 picture as DXT1 to DXT5 (DXT2 and DXT4 are made as

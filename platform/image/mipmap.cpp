@@ -8,7 +8,7 @@
 
 namespace platform::image {
 
-Image HalveImage(const Image& bgra) {
+Image HalveImage(const Image& bgra, const std::atomic<bool>* cancel) {
     const int width = std::max(bgra.width / 2, 1);
     const int height = std::max(bgra.height / 2, 1);
     if (bgra.pixels.size() != LevelSize(bgra.format, bgra.width, bgra.height) ||
@@ -21,7 +21,10 @@ Image HalveImage(const Image& bgra) {
         return unsigned(
             bgra.pixels[(size_t(y) * size_t(bgra.width) + size_t(x)) * 4 + size_t(channel)]);
     };
-    for (int y = 0; y < height; ++y)
+    constexpr int kRowsBetweenLooks = 64;
+    for (int y = 0; y < height; ++y) {
+        if (y % kRowsBetweenLooks == 0 && cancel && cancel->load(std::memory_order_relaxed))
+            return {};
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 4; ++c) {
                 const unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
@@ -29,6 +32,7 @@ Image HalveImage(const Image& bgra) {
                 out.pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + size_t(c)] =
                     uint8_t((sum + 2) / 4);
             }
+    }
     return out;
 }
 

@@ -95,8 +95,10 @@ const ImageCodec* ImageCodecTable::FindByExtension(std::string_view extension) c
 }
 
 bool ImageCodecTable::DecodeFile(const std::filesystem::path& path, std::string_view format,
-                                 Image& out, std::string* error, bool* refused) const {
+                                 Image& out, std::string* error, bool* refused,
+                                 bool* outOfMemory) const {
     if (refused) *refused = false;
+    if (outOfMemory) *outOfMemory = false;
     const ImageCodec* codec = Find(format);
     if (!codec) return Fail(error, "no picture format \"" + std::string(format) + "\"");
     std::vector<uint8_t> bytes;
@@ -106,7 +108,9 @@ bool ImageCodecTable::DecodeFile(const std::filesystem::path& path, std::string_
     if (codec->decode(bytes, out, &why)) return true;
     // A picture that only wanted more memory than there was is tried again
     // on a later start; a damaged one is not.
-    if (refused) *refused = !platform::image::IsOutOfMemoryError(why);
+    const bool shortOfMemory = platform::image::IsOutOfMemoryError(why);
+    if (refused) *refused = !shortOfMemory;
+    if (outOfMemory) *outOfMemory = shortOfMemory;
     return Fail(error, path.string() + ": " + why);
 }
 

@@ -42,10 +42,11 @@ public:
 
     // Reads the file and decodes it as the named format; the error names
     // the file. *refused tells a file that was read but whose bytes the
-    // format refused from one that could not be read.
+    // format refused from one that could not be read, or whose picture
+    // wanted more memory than there was (*outOfMemory).
     bool DecodeFile(const std::filesystem::path& path, std::string_view format,
                     platform::image::Image& out, std::string* error = nullptr,
-                    bool* refused = nullptr) const;
+                    bool* refused = nullptr, bool* outOfMemory = nullptr) const;
     // Encodes as the named format (empty: chosen by the path's extension)
     // and writes the file whole: under a temporary name first, so a failed
     // write never leaves a partial file under the real one.

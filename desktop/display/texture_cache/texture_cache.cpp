@@ -2,15 +2,19 @@
 // then waits for the main thread's word to go on; the main thread repaints,
 // runs the abort test and gives that word. So the abort test runs after
 // every file, as it always did, while the window stays on the thread that
-// owns the program's windows.
+// owns the program's windows. The worker starts each source's decoder and
+// waits for it (the decoder ends with the thread that started it); an
+// abort stops the decoder and the worker's own work at once.
 #include "desktop/display/texture_cache/texture_cache.h"
 
 #include "desktop/display/texture_cache/image_codec_table.h"
 #include "desktop/display/texture_cache/refused_sources.h"
 #include "desktop/display/texture_cache/texture_conversion.h"
 #include "platform/paths.h"
+#include "platform/process/limited_child.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -80,6 +84,13 @@ public:
         std::lock_guard lock(mutex_);
         return stop_;
     }
+    // Worker: the decoder that a stop must end (null: none any more).
+    void Watch(platform::LimitedChild* child) {
+        std::lock_guard lock(mutex_);
+        child_ = child;
+        if (child_ && stop_) child_->Stop();
+    }
+    const std::atomic<bool>* Cancel() const { return &cancel_; }
 
     struct View {
         int done;
@@ -101,9 +112,12 @@ public:
         goAhead_ = true;
         changed_.notify_all();
     }
+    // Main thread: the worker stops what it does, its decoder at once.
     void Stop() {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        cancel_ = true;
+        if (child_) child_->Stop();
         changed_.notify_all();
     }
 
@@ -116,24 +130,43 @@ private:
     bool stop_ = false;
     bool finished_ = false;
     std::vector<Failure> failures_;
+    platform::LimitedChild* child_ = nullptr;
+    std::atomic<bool> cancel_{false};
 };
 
-void ConvertAll(const std::vector<Job>& jobs, Handshake& handshake) {
+// One file: its decoder apart, then its DDS or bitmap here. *startFailed
+// tells a decoder that could not be started, which the next one would not
+// be either.
+bool ConvertOne(const Job& job, const ImageCodecTable& codecs, const TextureDecoder& decoder,
+                Handshake& handshake, Failure& failure, bool* startFailed) {
+    platform::LimitedChild child;
+    // Watched for a stop while it may run, and never after it is gone.
+    struct Watching {
+        Handshake& handshake;
+        ~Watching() { handshake.Watch(nullptr); }
+    } watching{handshake};
+    handshake.Watch(&child);
+    const ApartOutcome outcome = DecodeApart(decoder, job.file, child, &failure.why);
+    failure.refused = outcome == ApartOutcome::Refused;
+    *startFailed = outcome == ApartOutcome::CannotStart;
+    if (outcome != ApartOutcome::Decoded) return false;
+    return job.loadScreen ? FinishLoadScreen(codecs, job.file, &failure.why)
+                          : FinishTexture(codecs, job.file, &failure.why, handshake.Cancel());
+}
+
+void ConvertAll(const std::vector<Job>& jobs, const TextureDecoder& decoder, Handshake& handshake) {
     ImageCodecTable codecs;
     codecs.Init();
     for (const Job& job : jobs) {
         if (handshake.StopRequested()) break;
-        std::string why;
-        bool refused = false;
-        bool ok = false;
+        Failure failure{job.file, "", false};
+        bool ok = false, startFailed = false;
         try {
-            ok = job.loadScreen ? ConvertLoadScreen(codecs, job.file, &why, &refused)
-                                : ConvertTexture(codecs, job.file, &why, &refused);
+            ok = ConvertOne(job, codecs, decoder, handshake, failure, &startFailed);
         } catch (const std::bad_alloc&) { // this file's pictures, not the next one's
-            why = job.file.string() + ": not enough memory to convert it";
+            failure.why = job.file.string() + ": not enough memory to convert it";
         }
-        Failure failure{job.file, why, refused};
-        if (!handshake.FileConverted(ok ? nullptr : &failure)) break;
+        if (!handshake.FileConverted(ok ? nullptr : &failure) || startFailed) break;
     }
     handshake.Finished();
 }
@@ -161,7 +194,7 @@ int BuildTextureCache(const std::filesystem::path& dataRoot, TextureCacheHost& h
     Handshake handshake;
     std::thread worker;
     try {
-        worker = std::thread(ConvertAll, std::cref(jobs), std::ref(handshake));
+        worker = std::thread(ConvertAll, std::cref(jobs), host.Decoder(), std::ref(handshake));
     } catch (const std::system_error&) {
         view.reset();
         host.ReportStartFailure();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "desktop/display/texture_cache/progress_window.h"
+#include "desktop/display/texture_cache/texture_decoder.h"
 
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,8 @@ public:
     virtual std::unique_ptr<ProgressView> OpenProgress(int total) = 0;
     // The converter could not start: the box with language entry 10119.
     virtual void ReportStartFailure() = 0;
+    // The program that decodes each source, and its limits.
+    virtual TextureDecoder Decoder() { return InstalledTextureDecoder(); }
 };
 
 // The files waiting under the data root: textures first, then load
@@ -52,8 +55,11 @@ TextureCacheWork FindTextureCacheWork(const std::filesystem::path& dataRoot);
 // 1 when everything was converted or there was nothing to do (then no
 // window is made and the host is never asked), 0 when the abort test
 // stopped it or the converter could not start. Files that fail stay where
-// they are and do not stop the others; those that do not decode are
-// remembered. No thread is left running.
+// they are and do not stop the others; those that do not decode, or whose
+// decoder overran a limit or crashed, are remembered. A decoder that
+// cannot be started is said once (the file it was for fails) and the
+// files after it wait for the next start. An abort ends the decoder at
+// hand at once. No thread, process or temporary file is left behind.
 int BuildTextureCache(const std::filesystem::path& dataRoot, TextureCacheHost& host);
 
 } // namespace lumivane

@@ -33,6 +33,14 @@ std::filesystem::path WithExtension(const std::filesystem::path& path, const cha
     return result;
 }
 
+// Whether `cancel` is set, saying so.
+bool Stopped(const std::atomic<bool>* cancel, const std::filesystem::path& texFile,
+             std::string* error) {
+    if (!cancel || !cancel->load()) return false;
+    Fail(error, texFile.string() + ": stopped before its texture was made");
+    return true;
+}
+
 bool IsPowerOfTwo(int side) {
     return side > 0 && (side & (side - 1)) == 0;
 }
@@ -60,13 +68,16 @@ int CacheMipCount(int width, int height) {
     return count;
 }
 
-Image NormalMapFromRed(const Image& bgra, float amplitude) {
+Image NormalMapFromRed(const Image& bgra, float amplitude, const std::atomic<bool>* cancel) {
     const size_t width = size_t(bgra.width), count = width * size_t(bgra.height);
+    const size_t pixelsBetweenLooks = width * 64;
     const auto heightAt = [&](size_t i) {
         return float(bgra.pixels[i * 4 + 2]) / 255.0f * amplitude;
     };
     Image out = platform::image::MakeImage(PixelFormat::R5G6B5, bgra.width, bgra.height);
     for (size_t i = 0; i < count; ++i) {
+        if (i % pixelsBetweenLooks == 0 && cancel && cancel->load(std::memory_order_relaxed))
+            return {};
         const float here = heightAt(i);
         const float right = (i + 1) % width != 0 ? heightAt(i + 1) : here;
         const float below = i + width < count ? heightAt(i + width) : here;
@@ -82,12 +93,13 @@ Image NormalMapFromRed(const Image& bgra, float amplitude) {
     return out;
 }
 
-TextureImage MakeCacheTexture(const Image& source, bool bump) {
+TextureImage MakeCacheTexture(const Image& source, bool bump, const std::atomic<bool>* cancel) {
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     const bool alpha = source.format == PixelFormat::A8R8G8B8;
     Image level = IsPowerOfTwo(source.width) && IsPowerOfTwo(source.height)
                       ? source
                       : platform::image::StretchToPowerOfTwo(source);
-    if (level.Empty()) return {};
+    if (level.Empty() || cancelled()) return {};
     const int count = CacheMipCount(level.width, level.height);
 
     TextureImage texture;
@@ -97,43 +109,62 @@ TextureImage MakeCacheTexture(const Image& source, bool bump) {
     texture.width = level.width;
     texture.height = level.height;
     texture.mipCount = count;
+    platform::image::DxtEffort effort;
+    effort.cancel = cancel;
     // Level by level, each halved from the one above before that is
     // converted, so that only two of the chain's pictures are held at once.
     for (int m = 0; m < count; ++m) {
-        Image below = m + 1 < count ? platform::image::HalveImage(level) : Image();
+        Image below = m + 1 < count ? platform::image::HalveImage(level, cancel) : Image();
+        if (cancelled()) return {};
         if (texture.format == PixelFormat::R5G6B5) {
-            texture.levels.push_back(NormalMapFromRed(level, kBumpAmplitude));
+            texture.levels.push_back(NormalMapFromRed(level, kBumpAmplitude, cancel));
         } else {
             Image compressed;
-            if (!platform::image::CompressDxt(level, texture.format, compressed)) return {};
+            if (!platform::image::CompressDxt(level, texture.format, compressed, effort)) return {};
             texture.levels.push_back(std::move(compressed));
         }
         level = std::move(below);
     }
+    if (cancelled()) return {};
     return texture;
 }
 
-bool ConvertTexture(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
-                    std::string* error, bool* refused) {
-    Image decoded;
-    if (!codecs.DecodeFile(texFile, "jp2", decoded, error, refused)) return false;
-    const std::filesystem::path tgaFile = WithExtension(texFile, ".tga");
-    if (!codecs.EncodeFile(tgaFile, "tga", decoded, error)) return false;
-    decoded = Image(); // read back from the Targa below
+std::filesystem::path TargaBeside(const std::filesystem::path& texFile) {
+    return WithExtension(texFile, ".tga");
+}
 
+SourceOutcome DecodeSourceToTarga(const ImageCodecTable& codecs,
+                                  const std::filesystem::path& texFile, std::string* error) {
+    Image decoded;
+    bool refused = false, outOfMemory = false;
+    if (!codecs.DecodeFile(texFile, "jp2", decoded, error, &refused, &outOfMemory))
+        return refused       ? SourceOutcome::Refused
+               : outOfMemory ? SourceOutcome::OutOfMemory
+                             : SourceOutcome::Failed;
+    if (!codecs.EncodeFile(TargaBeside(texFile), "tga", decoded, error))
+        return SourceOutcome::Failed;
+    return SourceOutcome::Decoded;
+}
+
+bool FinishTexture(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
+                   std::string* error, const std::atomic<bool>* cancel) {
+    const std::filesystem::path tgaFile = TargaBeside(texFile);
+    std::string ignored;
     // The DDS is made from the Targa as written, as it always was.
     Image fromTarga;
-    std::string ignored;
-    if (!codecs.DecodeFile(tgaFile, "tga", fromTarga, error)) {
+    if (!codecs.DecodeFile(tgaFile, "tga", fromTarga, error) || Stopped(cancel, texFile, error)) {
         RemoveFile(tgaFile, &ignored);
         return false;
     }
     const bool bump =
         fromTarga.format == PixelFormat::X8R8G8B8 && IsBumpTextureName(texFile.filename().string());
-    const TextureImage texture = MakeCacheTexture(fromTarga, bump);
+    const TextureImage texture = MakeCacheTexture(fromTarga, bump, cancel);
+    fromTarga = Image();
     if (texture.levels.empty()) {
         RemoveFile(tgaFile, &ignored);
-        return Fail(error, texFile.string() + ": the texture cannot be made");
+        if (!Stopped(cancel, texFile, error))
+            Fail(error, texFile.string() + ": the texture cannot be made");
+        return false;
     }
     if (!platform::image::WriteDdsFile(WithExtension(texFile, ".dds"), texture, error)) {
         RemoveFile(tgaFile, &ignored);
@@ -144,12 +175,34 @@ bool ConvertTexture(const ImageCodecTable& codecs, const std::filesystem::path& 
     return texGone && tgaGone;
 }
 
+bool FinishLoadScreen(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
+                      std::string* error) {
+    const std::filesystem::path tgaFile = TargaBeside(texFile);
+    std::string ignored;
+    Image picture;
+    const bool written = codecs.DecodeFile(tgaFile, "tga", picture, error) &&
+                         codecs.EncodeFile(WithExtension(texFile, ".bmp"), "", picture, error);
+    if (!written) {
+        RemoveFile(tgaFile, &ignored);
+        return false;
+    }
+    const bool texGone = RemoveFile(texFile, error);
+    const bool tgaGone = RemoveFile(tgaFile, texGone ? error : &ignored);
+    return texGone && tgaGone;
+}
+
+bool ConvertTexture(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
+                    std::string* error, bool* refused) {
+    const SourceOutcome outcome = DecodeSourceToTarga(codecs, texFile, error);
+    if (refused) *refused = outcome == SourceOutcome::Refused;
+    return outcome == SourceOutcome::Decoded && FinishTexture(codecs, texFile, error);
+}
+
 bool ConvertLoadScreen(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
                        std::string* error, bool* refused) {
-    Image decoded;
-    if (!codecs.DecodeFile(texFile, "jp2", decoded, error, refused)) return false;
-    if (!codecs.EncodeFile(WithExtension(texFile, ".bmp"), "", decoded, error)) return false;
-    return RemoveFile(texFile, error);
+    const SourceOutcome outcome = DecodeSourceToTarga(codecs, texFile, error);
+    if (refused) *refused = outcome == SourceOutcome::Refused;
+    return outcome == SourceOutcome::Decoded && FinishLoadScreen(codecs, texFile, error);
 }
 
 } // namespace lumivane

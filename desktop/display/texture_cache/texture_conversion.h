@@ -6,6 +6,7 @@
 
 #include "platform/image/image.h"
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,17 +27,49 @@ int CacheMipCount(int width, int height);
 // first. A 32-bit source (with alpha) gives DXT3; a 24-bit one DXT1, or
 // for a bump texture an R5G6B5 normal map from the red channel with
 // amplitude 10, each level computed from the same level of the chain.
-platform::image::TextureImage MakeCacheTexture(const platform::image::Image& source, bool bump);
+// Empty when it cannot be made, or once `cancel` is set: it is looked at
+// between levels and while each is compressed.
+platform::image::TextureImage MakeCacheTexture(const platform::image::Image& source, bool bump,
+                                               const std::atomic<bool>* cancel = nullptr);
 
 // An R5G6B5 normal map of a 32-bit BGRA picture's red channel as heights
-// (red / 255 x amplitude).
-platform::image::Image NormalMapFromRed(const platform::image::Image& bgra, float amplitude);
+// (red / 255 x amplitude); empty once `cancel` is set.
+platform::image::Image NormalMapFromRed(const platform::image::Image& bgra, float amplitude,
+                                        const std::atomic<bool>* cancel = nullptr);
 
-// "Models\Textures\x.tex": decoded as JP2, written as "x.tga" through the
-// Targa codec, read back, made into "x.dds"; then "x.tex" and "x.tga" are
-// deleted. False (with the reason) leaves "x.tex" where it was; *refused
-// is set when the source itself does not decode (so converting it again
-// cannot help), and not when it could not be read or an output written.
+// The two halves of a conversion. The first decodes the source: it runs in
+// a process of its own under hard limits (texture_decoder.h), and hands
+// the picture over as the Targa beside the source ("x.tex" -> "x.tga"),
+// written through the Targa codec. The second, in the program, makes what
+// the display reads from that Targa and then deletes the source and the
+// Targa.
+enum class SourceOutcome {
+    Decoded,     // the Targa is written
+    Refused,     // the source's bytes do not decode: converting it again cannot help
+    OutOfMemory, // it wanted more memory than there was
+    Failed,      // it could not be read, or the Targa not written
+};
+std::filesystem::path TargaBeside(const std::filesystem::path& texFile);
+SourceOutcome DecodeSourceToTarga(const ImageCodecTable& codecs,
+                                  const std::filesystem::path& texFile,
+                                  std::string* error = nullptr);
+
+// "Models\Textures\x.tga" read back, made into "x.dds"; then "x.tex" and
+// "x.tga" are deleted. False (with the reason) leaves "x.tex" where it was
+// and removes "x.tga"; so does `cancel`, set from another thread.
+bool FinishTexture(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
+                   std::string* error = nullptr, const std::atomic<bool>* cancel = nullptr);
+// "LoadScreens\x.tga" read back, written as the bitmap "x.bmp"; then "x.tex"
+// and "x.tga" are deleted.
+bool FinishLoadScreen(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
+                      std::string* error = nullptr);
+
+// Both halves in this process (the texture cache runs the first apart):
+// "Models\Textures\x.tex" decoded as JP2, written as "x.tga", read back,
+// made into "x.dds"; then "x.tex" and "x.tga" are deleted. False (with the
+// reason) leaves "x.tex" where it was; *refused is set when the source
+// itself does not decode (so converting it again cannot help), and not
+// when it could not be read or an output written.
 bool ConvertTexture(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
                     std::string* error = nullptr, bool* refused = nullptr);
 

@@ -1,12 +1,21 @@
 // The whole converter: nothing to do makes no window; every file is
 // converted with the progress shown and the abort test run after each; an
-// abort stops it with the rest kept; and the progress window's picture.
+// abort stops it with the rest kept, its decoder ended at once; a decoder
+// that overruns a limit or crashes has its source refused, one that cannot
+// be started is said once; and the progress window's picture.
+#include "desktop/display/texture_cache/image_codec_table.h"
 #include "desktop/display/texture_cache/refused_sources.h"
 #include "desktop/display/texture_cache/texture_cache.h"
+#include "desktop/display/texture_cache/texture_conversion.h"
 #include "platform/font/text_renderer.h"
 #include "tests/desktop/display/texture_cache/tex_fixtures.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <optional>
 #include <thread>
 
 using namespace lumivane;
@@ -22,8 +31,10 @@ struct RecordingView : ProgressView {
 
 class FakeHost : public TextureCacheHost {
 public:
-    // Abort once this many files are done (-1: never).
+    // Abort once this many files are done (-1: never), or once this says so.
     int abortAfterFiles = -1;
+    std::function<bool()> abortWhen;
+    std::optional<TextureDecoder> decoder;
     int filesDone = 0;
     int abortTests = 0;
     int viewsOpened = 0;
@@ -36,15 +47,16 @@ public:
     bool ShouldAbort() override {
         Check();
         ++abortTests;
-        return abortAfterFiles >= 0 && filesDone >= abortAfterFiles;
+        return (abortAfterFiles >= 0 && filesDone >= abortAfterFiles) || (abortWhen && abortWhen());
     }
     void FileDone() override {
         Check();
         ++filesDone;
     }
-    void FileFailed(const std::filesystem::path& file, const std::string&) override {
+    void FileFailed(const std::filesystem::path& file, const std::string& why) override {
         Check();
         failed.push_back(file.filename().string());
+        said.push_back(why);
     }
     std::unique_ptr<ProgressView> OpenProgress(int total) override {
         Check();
@@ -53,6 +65,8 @@ public:
         return std::make_unique<RecordingView>(&shown);
     }
     void ReportStartFailure() override { ADD_FAILURE() << "the converter should start"; }
+    TextureDecoder Decoder() override { return decoder ? *decoder : TextureCacheHost::Decoder(); }
+    std::vector<std::string> said;
 
 private:
     void Check() { wrongThread |= std::this_thread::get_id() != caller; }
@@ -70,6 +84,15 @@ protected:
                 MakePicture(PixelFormat::X8R8G8B8, 16, 16, [i](int, int) { return uint32_t(i); }));
         WriteTex(Screens() / "LoadScreen.tex",
                  MakePicture(PixelFormat::X8R8G8B8, 20, 10, [](int, int) { return 0x404040u; }));
+    }
+
+    // The stand-in decoder (decoder_stand_in_main.cpp) under small limits.
+    void UseStandIn() {
+        host.decoder = TextureDecoder{
+            platform_test::TestProgramFolder() / "texture_decoder_stand_in", uint64_t(64) << 20, 1};
+    }
+    void WriteText(const std::filesystem::path& path, const std::string& text) {
+        WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
     }
 
     platform_test::TempDir root;
@@ -196,6 +219,72 @@ TEST_F(LvTextureCache, ARefusedSourceIsKnownByItsBytesNotItsLengthAndDate) {
         return std::vector<uint8_t>(line.begin(), line.end());
     }());
     EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 1);
+}
+
+TEST_F(LvTextureCache, ADecoderStoppedByALimitOrCrashingHasItsSourceRefusedForGood) {
+    UseStandIn();
+    WriteText(Textures() / "crash.tex", "crash");
+    WriteText(Textures() / "memory.tex", "memory");
+    WriteText(Textures() / "time.tex", "time");
+    EXPECT_EQ(BuildTextureCache(root.Path(), host), 1);
+    ASSERT_EQ(host.failed, (std::vector<std::string>{"crash.tex", "memory.tex", "time.tex"}));
+    EXPECT_NE(host.said[0].find("its decoder crashed on it (signal 6"), std::string::npos)
+        << host.said[0];
+    EXPECT_NE(host.said[1].find("its decoder needed more than 64 MB of memory"), std::string::npos)
+        << host.said[1];
+    EXPECT_NE(host.said[2].find("its decoder needed more than 1 second of processor time"),
+              std::string::npos)
+        << host.said[2];
+    // They stay, with nothing of their decoders' beside them, and the next
+    // start passes them over.
+    EXPECT_EQ(Listing(Textures()),
+              (std::vector<std::string>{"crash.tex", "memory.tex", "time.tex"}));
+    EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 0);
+}
+
+TEST_F(LvTextureCache, AnAbortEndsTheDecoderAtOnceAndLeavesNoFileOfItsOwn) {
+    UseStandIn();
+    WriteText(Textures() / "slow.tex", "slow");
+    WriteSources(1);
+    // The abort comes while the decoder is writing its Targa.
+    pid_t decoder = 0;
+    host.abortWhen = [&] {
+        for (const std::string& name : Listing(Textures()))
+            if (name.rfind("slow.tga.tmp", 0) == 0) decoder = std::stoi(name.substr(12));
+        return decoder != 0;
+    };
+    EXPECT_EQ(BuildTextureCache(root.Path(), host), 0);
+    ASSERT_NE(decoder, 0);
+    errno = 0;
+    EXPECT_EQ(waitpid(decoder, nullptr, WNOHANG), -1) << "the decoder was collected";
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"slow.tex", "t0.tex"}));
+    EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 3) << "an abort refuses nothing";
+}
+
+TEST_F(LvTextureCache, ADecoderThatCannotStartIsSaidOnceAndHeldAgainstNoSource) {
+    WriteSources(2);
+    host.decoder = TextureDecoder{root.Path() / "no-decoder"};
+    EXPECT_EQ(BuildTextureCache(root.Path(), host), 1);
+    ASSERT_EQ(host.said.size(), 1u);
+    EXPECT_NE(host.said[0].find("the texture decoder cannot be started"), std::string::npos)
+        << host.said[0];
+    EXPECT_NE(host.said[0].find("no-decoder"), std::string::npos) << host.said[0];
+    EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 3);
+    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"t0.tex", "t1.tex"}));
+}
+
+// The DDS step stops too when asked, leaving the source as it was.
+TEST_F(LvTextureCache, AStoppedTextureLeavesItsSourceAndNothingElse) {
+    WriteSources(1);
+    ImageCodecTable codecs;
+    codecs.Init();
+    const std::filesystem::path tex = Textures() / "t0.tex";
+    ASSERT_EQ(DecodeSourceToTarga(codecs, tex), SourceOutcome::Decoded);
+    const std::atomic<bool> stop{true};
+    std::string error;
+    EXPECT_FALSE(FinishTexture(codecs, tex, &error, &stop));
+    EXPECT_EQ(Listing(Textures()), std::vector<std::string>{"t0.tex"});
 }
 
 TEST(LvTextureCacheProgress, TextHasOneDotPerFileLeftPlusOne) {

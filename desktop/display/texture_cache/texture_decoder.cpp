@@ -1,0 +1,112 @@
+// Running the decoder program on one source and reading its end.
+#include "desktop/display/texture_cache/texture_decoder.h"
+
+#include "desktop/display/texture_cache/texture_conversion.h"
+#include "platform/binary_io.h"
+#include "platform/paths.h"
+#include "platform/process/limited_child.h"
+
+#include <signal.h>
+#include <string.h>
+
+#include <system_error>
+
+namespace lumivane {
+
+namespace {
+
+bool Says(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return true;
+}
+
+// The decoder's own line, or `otherwise` when it said nothing.
+std::string Said(std::string output, const std::string& otherwise) {
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+        output.pop_back();
+    return output.empty() ? otherwise : output;
+}
+
+std::string SignalName(int signal) {
+    const char* description = sigdescr_np(signal);
+    return "signal " + std::to_string(signal) +
+           (description ? std::string(", ") + description : "");
+}
+
+ApartOutcome ReadEnd(const TextureDecoder& decoder, const std::filesystem::path& texFile,
+                     const platform::ChildEnd& end, std::string* error) {
+    const std::string file = texFile.string() + ": ";
+    using platform::ChildEndKind;
+    switch (end.kind) {
+    case ChildEndKind::Stopped:
+        Says(error, file + "its decoding was stopped");
+        return ApartOutcome::Stopped;
+    case ChildEndKind::OutOfTime:
+        Says(error, file + "its decoder needed more than " + std::to_string(decoder.cpuSeconds) +
+                        (decoder.cpuSeconds == 1 ? " second" : " seconds") +
+                        " of processor time, far more than a real picture needs, and was "
+                        "stopped");
+        return ApartOutcome::Refused;
+    case ChildEndKind::Signalled:
+        // Killed by someone else: the system short of memory, or a person.
+        if (end.signal == SIGKILL) {
+            Says(error, file + "its decoder was killed from outside");
+            return ApartOutcome::Failed;
+        }
+        Says(error, file + "its decoder crashed on it (" + SignalName(end.signal) + ")");
+        return ApartOutcome::Refused;
+    case ChildEndKind::Exited:
+        break;
+    }
+    switch (end.exitCode) {
+    case 0:
+        return ApartOutcome::Decoded;
+    case kDecoderRefused:
+        Says(error, Said(end.output, file + "its decoder refused it"));
+        return ApartOutcome::Refused;
+    case kDecoderFailed:
+        Says(error, Said(end.output, file + "its decoder could not read it or write its picture"));
+        return ApartOutcome::Failed;
+    case kDecoderOutOfMemory:
+        Says(error, file + "its decoder needed more than " +
+                        std::to_string(decoder.memoryBytes >> 20) +
+                        " MB of memory, far more than a real picture needs, and was stopped");
+        return ApartOutcome::Refused;
+    case kDecoderUsage:
+        Says(error, Said(end.output, decoder.program.string() + " does not take its command line"));
+        return ApartOutcome::CannotStart;
+    default:
+        Says(error, file + "its decoder ended with status " + std::to_string(end.exitCode) +
+                        " without decoding it");
+        return ApartOutcome::Refused;
+    }
+}
+
+} // namespace
+
+TextureDecoder InstalledTextureDecoder() {
+    return {platform::ProgramFolder() / kTextureDecoderName};
+}
+
+ApartOutcome DecodeApart(const TextureDecoder& decoder, const std::filesystem::path& texFile,
+                         platform::LimitedChild& child, std::string* error) {
+    std::string why;
+    if (!child.Start(decoder.program, {std::to_string(decoder.memoryBytes), texFile.string()},
+                     decoder.cpuSeconds, &why)) {
+        Says(error, "the texture decoder cannot be started: " + why);
+        return ApartOutcome::CannotStart;
+    }
+    const platform::ChildEnd end = child.Wait();
+    const ApartOutcome outcome = ReadEnd(decoder, texFile, end, error);
+    // A decoder stopped while it wrote leaves the Targa's temporary file; it
+    // is gone now, so it is removed with any other a decoder left there.
+    const std::filesystem::path tgaFile = TargaBeside(texFile);
+    platform::RemoveAbandonedTempFiles(tgaFile);
+    if (outcome != ApartOutcome::Decoded) {
+        std::error_code ignored;
+        std::filesystem::remove(tgaFile, ignored);
+    }
+    return outcome;
+}
+
+} // namespace lumivane

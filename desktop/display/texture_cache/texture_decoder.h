@@ -1,0 +1,67 @@
+// Each installed source is decoded by a program of its own, in a process of
+// its own held to hard limits on memory and processor time: the checks
+// before the decoder refuse what they can foresee, the limits bound what
+// they cannot. Its command line is
+//
+//     lumivane-texture-decoder MEMORY-BYTES SOURCE
+//
+// where MEMORY-BYTES is the address space it may take beyond what it holds
+// once started (its first act sets that limit on itself), and the program
+// that starts it sets its processor time. It decodes SOURCE ("x.tex") and
+// writes the picture as the Targa beside it ("x.tga"); when it cannot, it
+// says why on its standard output and ends with one of the codes below.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+class LimitedChild;
+}
+
+namespace lumivane {
+
+inline constexpr const char* kTextureDecoderName = "lumivane-texture-decoder";
+
+// Its ends, besides 0 (the Targa is written).
+inline constexpr int kDecoderUsage = 2;
+inline constexpr int kDecoderRefused = 10;     // the source's bytes do not decode
+inline constexpr int kDecoderFailed = 11;      // not the source's fault (unreadable, unwritable)
+inline constexpr int kDecoderOutOfMemory = 12; // its memory ran out
+
+// The limits. The dearest real source, a 4096 x 4096 picture of noise in
+// four 16-bit components stored losslessly (144 MB), has its decoder hold
+// 0.62 GB at most (0.77 GB of address space on eight threads) and take 18 s
+// of processor time; sources of 8192 pixels a side, read at half size, up
+// to 0.83 GB (0.98 GB) and 11 s. These leave room for a slower machine, a
+// busy one and more processors.
+inline constexpr uint64_t kDecoderMemoryBytes = uint64_t(2048) << 20;
+inline constexpr uint32_t kDecoderCpuSeconds = 120;
+
+// Where the decoder is and what it may take.
+struct TextureDecoder {
+    std::filesystem::path program;
+    uint64_t memoryBytes = kDecoderMemoryBytes;
+    uint32_t cpuSeconds = kDecoderCpuSeconds;
+};
+
+// The decoder program beside the running one.
+TextureDecoder InstalledTextureDecoder();
+
+// What became of a source sent to the decoder.
+enum class ApartOutcome {
+    Decoded,     // the Targa is written
+    Refused,     // by its checks, a limit, or its crash: remembered
+    Failed,      // not the source's fault: tried again at the next start
+    CannotStart, // no decoder could be started: not the source's fault
+    Stopped,     // by LimitedChild::Stop from another thread
+};
+
+// Decodes `texFile` into the Targa beside it through `child` (one not yet
+// started; another thread may stop it meanwhile), and waits for the end.
+// Whatever the end, no file of the decoder's is left but a written Targa.
+ApartOutcome DecodeApart(const TextureDecoder& decoder, const std::filesystem::path& texFile,
+                         platform::LimitedChild& child, std::string* error = nullptr);
+
+} // namespace lumivane

@@ -1,0 +1,92 @@
+// A program run apart under hard limits, as a decoder of untrusted bytes is
+// run: whatever the bytes make it do, it costs at most its limits on memory
+// and processor time, and it ends with the program that started it however
+// that ends (an orderly end, a signal, SIGKILL).
+//
+// The processor-time limit is set on the child before it runs the program.
+// The memory limit is the program's own first act (LimitOwnAddressSpace):
+// a limit set before it starts would count what its start maps (a
+// sanitizer's shadow reserves terabytes of address space) against it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// How a child ended.
+enum class ChildEndKind {
+    Exited,    // of its own accord, with exitCode
+    OutOfTime, // stopped by the kernel at its processor-time limit
+    Stopped,   // by LimitedChild::Stop
+    Signalled, // by any other signal (a crash, or another process)
+};
+
+struct ChildEnd {
+    ChildEndKind kind = ChildEndKind::Exited;
+    int exitCode = 0; // Exited
+    int signal = 0;   // OutOfTime, Stopped, Signalled
+    // Processor time its threads used.
+    double cpuSeconds = 0;
+    // What it wrote on its standard output, up to kMaxChildOutput bytes.
+    std::string output;
+};
+
+inline constexpr size_t kMaxChildOutput = 16384;
+
+class LimitedChild {
+public:
+    LimitedChild() = default;
+    // A child still there is stopped and collected.
+    ~LimitedChild();
+    LimitedChild(const LimitedChild&) = delete;
+    LimitedChild& operator=(const LimitedChild&) = delete;
+
+    // Runs `program` with `args` (argv[0] is the program's path), at most
+    // `cpuSeconds` of processor time over all its threads (0: no limit),
+    // and no core file when it crashes.
+    // Its standard input is /dev/null, its standard output a pipe that
+    // Wait reads, its standard error this process's; no other descriptor
+    // reaches it. The calling thread must be the one that waits: the child
+    // is killed when that thread ends, and so when this process ends.
+    // False, with the reason, when it cannot be started (no such program,
+    // no process to be had); nothing is left running then.
+    bool Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+               uint32_t cpuSeconds, std::string* error = nullptr);
+
+    // Waits for the child's end, reading its output meanwhile, and collects
+    // it. Only on the thread that started it, once per Start.
+    ChildEnd Wait();
+
+    // From any thread: ends the child at once (SIGKILL), or as soon as
+    // Start has made it when it is not there yet. Does nothing to a child
+    // Wait has collected, so it never reaches another process that got the
+    // same id.
+    void Stop();
+
+    // The child's id while it runs (0 before Start and once collected).
+    pid_t Pid() const;
+
+private:
+    mutable std::mutex mutex_;
+    pid_t pid_ = 0;
+    bool stopped_ = false;
+    int output_ = -1;
+    uint32_t cpuSeconds_ = 0;
+};
+
+// The child's first act, before it starts any thread: limits its own
+// address space to what it holds now, plus `bytes`, plus the stacks of
+// `threads` threads (reserved whole, barely used: not what a limit on
+// memory is about). The heap is kept to two arenas, where it would
+// otherwise reserve 64 MB of address space for each thread that allocates,
+// so that the address space follows the memory used. False when the limit
+// cannot be set.
+bool LimitOwnAddressSpace(uint64_t bytes, int threads, std::string* error = nullptr);
+
+} // namespace platform

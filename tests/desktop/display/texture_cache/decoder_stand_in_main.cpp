@@ -1,0 +1,64 @@
+// A stand-in for the texture decoder, taking its command line and applying
+// its memory limit through the same call, whose "decoding" does what the
+// source's first word asks:
+//   memory  takes memory until its limit stops it (it ends as the decoder
+//           does when its memory runs out);
+//   time    spins until its processor time runs out;
+//   crash   aborts;
+//   slow    starts writing the Targa, then waits for good.
+#include "desktop/display/texture_cache/texture_conversion.h"
+#include "desktop/display/texture_cache/texture_decoder.h"
+#include "platform/binary_io.h"
+#include "platform/process/limited_child.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
+
+int main(int argc, char** argv) {
+    using namespace lumivane;
+    if (argc != 3) return kDecoderUsage;
+    std::string error;
+    if (!platform::LimitOwnAddressSpace(std::strtoull(argv[1], nullptr, 10), 0, &error))
+        return kDecoderFailed;
+    std::string word;
+    std::ifstream(argv[2]) >> word;
+    if (word == "memory") {
+        // Held, and touched, until no more can be had.
+        constexpr size_t kStep = size_t(8) << 20;
+        std::vector<void*> held;
+        held.reserve(65536);
+        for (void* block; (block = std::malloc(kStep)) != nullptr;) {
+            std::memset(block, 1, kStep);
+            held.push_back(block);
+        }
+        for (void* block : held)
+            std::free(block);
+        return kDecoderOutOfMemory;
+    }
+    if (word == "time") {
+        volatile unsigned long spin = 0;
+        for (;;)
+            spin = spin + 1;
+    }
+    if (word == "crash") std::abort();
+    if (word == "slow") {
+        platform::FileWriter targa;
+        if (!targa.Open(TargaBeside(argv[2])) || !targa.WriteString("half a Targa") ||
+            std::fflush(nullptr) != 0)
+            return kDecoderFailed;
+        for (;;)
+            pause();
+    }
+    return kDecoderRefused;
+}

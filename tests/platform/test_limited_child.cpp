@@ -1,0 +1,55 @@
+// A limited child ends with the program that started it, even when that
+// program is killed outright and has no chance to stop it.
+#include "platform/process/limited_child.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/syscall.h>
+
+#include <chrono>
+
+TEST(LimitedChild, EndsWithTheProgramThatStartedItWhenThatIsKilled) {
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        close(told[0]);
+        platform::LimitedChild child;
+        std::string error;
+        const pid_t started = child.Start("/bin/sleep", {"1000"}, 0, &error) ? child.Pid() : 0;
+        [[maybe_unused]] const ssize_t n = write(told[1], &started, sizeof started);
+        for (;;)
+            pause();
+    }
+    close(told[1]);
+    pid_t child = 0;
+    ASSERT_EQ(read(told[0], &child, sizeof child), ssize_t(sizeof child));
+    close(told[0]);
+    ASSERT_GT(child, 0);
+    // Watched through a descriptor of its own, as it is not this process's.
+    const int watch = int(syscall(SYS_pidfd_open, child, 0));
+    ASSERT_GE(watch, 0);
+    kill(program, SIGKILL);
+    ASSERT_EQ(waitpid(program, nullptr, 0), program);
+    pollfd ended{watch, POLLIN, 0};
+    const int waitMs =
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(platform_test::kAtOnce).count());
+    EXPECT_EQ(poll(&ended, 1, waitMs), 1) << "the child outlived its program";
+    close(watch);
+    if (ended.revents == 0) kill(child, SIGKILL);
+}
+
+// A stop asked for while the child is being started (another thread's, as
+// an abort comes) ends it as soon as it is there.
+TEST(LimitedChild, AStopBeforeTheStartEndsTheChildAtOnce) {
+    platform::LimitedChild child;
+    child.Stop();
+    std::string error;
+    ASSERT_TRUE(child.Start("/bin/sleep", {"5"}, 0, &error)) << error;
+    const platform::ChildEnd end = child.Wait();
+    EXPECT_EQ(end.kind, platform::ChildEndKind::Stopped);
+    EXPECT_EQ(end.signal, SIGKILL);
+}
