@@ -10,6 +10,7 @@
 #include "desktop/display/texture_cache/image_codec_table.h"
 #include "desktop/display/texture_cache/refused_sources.h"
 #include "desktop/display/texture_cache/texture_conversion.h"
+#include "platform/folder_lock.h"
 #include "platform/paths.h"
 #include "platform/process/limited_child.h"
 
@@ -180,7 +181,21 @@ TextureCacheWork FindTextureCacheWork(const std::filesystem::path& dataRoot) {
 }
 
 int BuildTextureCache(const std::filesystem::path& dataRoot, TextureCacheHost& host) {
-    const TextureCacheWork work = FindTextureCacheWork(dataRoot);
+    TextureCacheWork work = FindTextureCacheWork(dataRoot);
+    if (work.Total() == 0) return 1;
+    // Two programs starting over one data folder at once (the desktop and
+    // the saver, say) would convert the same sources side by side, each
+    // deleting what the other still reads, and write over each other's
+    // list of refusals. The one that comes second waits, heeding its abort
+    // test, and then finds the sources converted.
+    platform::FolderLock lock(dataRoot);
+    if (!lock.TryLock()) {
+        do {
+            if (host.ShouldAbort()) return 0;
+            std::this_thread::sleep_for(kPollInterval);
+        } while (!lock.TryLock());
+        work = FindTextureCacheWork(dataRoot);
+    }
     const int total = work.Total();
     if (total == 0) return 1;
 

@@ -60,6 +60,8 @@ TextureCacheWork FindTextureCacheWork(const std::filesystem::path& dataRoot);
 // cannot be started is said once (the file it was for fails) and the
 // files after it wait for the next start. An abort ends the decoder at
 // hand at once. No thread, process or temporary file is left behind.
+// While another program converts the same data root, this one waits for it
+// (running the abort test) and then converts what is left, if anything.
 int BuildTextureCache(const std::filesystem::path& dataRoot, TextureCacheHost& host);
 
 } // namespace lumivane

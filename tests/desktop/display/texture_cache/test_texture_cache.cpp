@@ -7,10 +7,12 @@
 #include "desktop/display/texture_cache/refused_sources.h"
 #include "desktop/display/texture_cache/texture_cache.h"
 #include "desktop/display/texture_cache/texture_conversion.h"
+#include "platform/folder_lock.h"
 #include "platform/font/text_renderer.h"
 #include "tests/desktop/display/texture_cache/tex_fixtures.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -316,4 +318,45 @@ TEST(LvTextureCacheProgress, PictureHasTheBannerAndCentredTextBelowIt) {
     EXPECT_GE(inkTop, kProgressTextTop);
     EXPECT_GT(inkBottom, inkTop + 16); // two lines
     EXPECT_NEAR((inkLeft + inkRight) / 2.0, kProgressWidth / 2.0, 8.0);
+}
+
+// Two programs starting over one data folder: the second waits for the
+// first (heeding its abort test meanwhile) instead of converting the same
+// sources beside it, each deleting what the other still reads.
+TEST_F(LvTextureCache, ASecondConverterOfOneFolderWaitsForTheFirst) {
+    WriteSources(2);
+    int held[2], release[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t other = fork(); // holds the folder as a converter does
+    if (other == 0) {
+        close(release[1]);
+        platform::FolderLock lock(root.Path());
+        char byte = lock.TryLock() ? 1 : 0;
+        _exit(write(held[1], &byte, 1) == 1 && byte && read(release[0], &byte, 1) >= 0 ? 0 : 1);
+    }
+    ASSERT_GT(other, 0);
+    close(held[1]);
+    close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1);
+    close(held[0]);
+    ASSERT_EQ(byte, 1) << "the other could not take the folder";
+    // Until the other lets go, nothing here is converted; then it is.
+    bool convertedWhileHeld = false;
+    host.abortWhen = [&] {
+        if (host.abortTests == 1) {
+            convertedWhileHeld =
+                Listing(Textures()) != std::vector<std::string>{"t0.tex", "t1.tex"};
+            close(release[1]);
+            int status = -1;
+            EXPECT_EQ(waitpid(other, &status, 0), other);
+            EXPECT_EQ(status, 0);
+        }
+        return false;
+    };
+    EXPECT_EQ(BuildTextureCache(root.Path(), host), 1);
+    EXPECT_FALSE(convertedWhileHeld);
+    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"t0.dds", "t1.dds"}));
+    EXPECT_TRUE(host.failed.empty());
 }
