@@ -20,6 +20,8 @@ struct Jpeg2000Passes {
     // whole picture, each priced as jpeg2000_pass_price.h says: what the
     // decoder's block decoding costs.
     uint64_t work = 0;
+    // The same passes unpriced: passes times the samples they run over.
+    uint64_t samplePasses = 0;
     // The bytes of code-block data the packets carry.
     uint64_t dataBytes = 0;
     // The most work a real source of the picture asks, from its size and
