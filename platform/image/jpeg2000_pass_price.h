@@ -18,11 +18,11 @@
 // A real source of a component of P bits codes its samples in at most some
 // 3 x P passes on the whole: a lossless picture of noise in 64 x 64 code
 // blocks, the dearest there is, takes 3 x P; a photograph, grainy or not,
-// fewer. So a picture may ask 3 x P + 1 a sample. A region of interest buys nothing: its shift takes the place of
-// bit-planes the block then does not have, and a real encoder's region
-// costs what the plain picture does. Then the dearest sources of random
-// data cost their decoder no more than a lossless picture of noise of
-// their size does.
+// fewer. So a picture may ask 3 x P + 1 a sample. A region of interest
+// buys nothing: its shift takes the place of bit-planes the block then does
+// not have, and a real encoder's region costs what the plain picture does.
+// Then the dearest sources of random data cost their decoder no more than
+// a lossless picture of noise of their size does.
 #pragma once
 
 #include <cstdint>
