@@ -234,8 +234,9 @@ private:
 enum class PacketHeadersIn { Packets, MainHeader, TileHeader };
 
 // The shape of a ManyPassJpeg2000CodeStream: a picture of side x side,
-// `components` 16-bit components and one resolution, whose every code block
-// (2^blockWidth x 2^blockHeight, in a precinct of its own) is given
+// `components` 16-bit components and one resolution (or two, by `levels`),
+// whose every code block (2^blockWidth x 2^blockHeight, in a precinct of
+// its own) is given
 // `passes` coding passes (at most 88: 30 bit-planes) over `bytesPerBlock`
 // bytes of data (of 0x11, or from `dataByte`, which must make no marker
 // code), under the code-block switches `blockStyle` (bypass 1, reset 2,

@@ -257,7 +257,7 @@ TEST_F(LvTextureConversion, ASourceAskingMoreThanARealPictureOfItsSizeIsRefused)
 
 // A real photograph reads, however small its code blocks: film grain over
 // 16 x 16 blocks whose contexts are reset at every pass, as an encoder may
-// write it, costs its decoder what it does over 64 x 64 blocks.
+// write it, costs its decoder about what it does over 64 x 64 blocks.
 TEST_F(LvTextureConversion, AGrainyPhotographInSmallCodeBlocksConverts) {
     constexpr int kSide = 512, kComponents = 4;
     opj_image_cmptparm_t parameters[kComponents] = {};
