@@ -235,15 +235,14 @@ enum class PacketHeadersIn { Packets, MainHeader, TileHeader };
 
 // The shape of a ManyPassJpeg2000CodeStream: a picture of side x side,
 // `components` 16-bit components and one resolution (or two, by `levels`),
-// whose every code block (2^blockWidth x 2^blockHeight, in a precinct of
-// its own) is given
-// `passes` coding passes (at most 88: 30 bit-planes) over `bytesPerBlock`
-// bytes of data (of 0x11, or from `dataByte`, which must make no marker
-// code), under the code-block switches `blockStyle` (bypass 1, reset 2,
-// termination at every pass 4, vertically causal 8, predictable
-// termination 16, segmentation symbols 32, high throughput 64). Where the switches cut the
-// passes into segments, each is given its share of the bytes, the first
-// the rest of them.
+// whose every code block (2^blockWidth x 2^blockHeight, in a precinct of its
+// own) is given `passes` coding passes (at most 88: 30 bit-planes) over
+// `bytesPerBlock` bytes of data (of 0x11, or from `dataByte`, which must
+// make no marker code), under the code-block switches `blockStyle` (bypass
+// 1, reset 2, termination at every pass 4, vertically causal 8, predictable
+// termination 16, segmentation symbols 32, high throughput 64). Where the
+// switches cut the passes into segments, each is given its share of the
+// bytes, the first the rest of them.
 struct ManyPassShape {
     uint32_t side = 2048;
     int components = 4;
