@@ -235,15 +235,15 @@ private:
 enum class PacketHeadersIn { Packets, MainHeader, TileHeader };
 
 // The shape of a ManyPassJpeg2000CodeStream: a picture of side x side,
-// `components` 16-bit components and one resolution, whose every code block
-// (2^blockWidth x 2^blockHeight, in a precinct of its own) is given
-// `passes` coding passes (at most 85: 29 bit-planes) over `bytesPerBlock`
-// bytes of data (of 0x11, or from `dataByte`, which must make no marker
-// code), under the code-block switches `blockStyle` (bypass 1, reset 2,
-// termination at every pass 4, vertically causal 8, predictable
-// termination 16, segmentation symbols 32, high throughput 64). Where the switches cut the
-// passes into segments, each is given its share of the bytes, the first
-// the rest of them.
+// `components` 16-bit components and one resolution (or two, by `levels`),
+// whose every code block (2^blockWidth x 2^blockHeight, in a precinct of its
+// own) is given `passes` coding passes (at most 88: 30 bit-planes) over
+// `bytesPerBlock` bytes of data (of 0x11, or from `dataByte`, which must
+// make no marker code), under the code-block switches `blockStyle` (bypass
+// 1, reset 2, termination at every pass 4, vertically causal 8, predictable
+// termination 16, segmentation symbols 32, high throughput 64). Where the
+// switches cut the passes into segments, each is given its share of the
+// bytes, the first the rest of them.
 struct ManyPassShape {
     uint32_t side = 2048;
     int components = 4;
@@ -253,6 +253,13 @@ struct ManyPassShape {
     uint8_t blockStyle = 0;
     PacketHeadersIn where = PacketHeadersIn::Packets;
     std::function<uint8_t()> dataByte;
+    // A region of interest over every component shifted up this many
+    // bit-planes, the blocks' own being cut to leave 30 in all, as many as
+    // the decoder takes.
+    uint32_t roiShift = 0;
+    // Decomposition levels: with one, the blocks above are those of the
+    // picture halved, and the full resolution's packets are empty.
+    uint32_t levels = 0;
 };
 
 // The passes of each segment a code block's first packet holds, as the
@@ -278,8 +285,9 @@ inline std::vector<uint32_t> PassSegments(uint32_t passes, uint8_t blockStyle) {
 // to run `passes` passes over every sample of every code block.
 inline std::vector<uint8_t> ManyPassJpeg2000CodeStream(const ManyPassShape& shape) {
     std::vector<uint8_t> headers, bodies, s;
-    const uint32_t across = std::max<uint32_t>(shape.side >> shape.blockWidth, 1);
-    const uint32_t down = std::max<uint32_t>(shape.side >> shape.blockHeight, 1);
+    const uint32_t lowest = shape.side >> shape.levels;
+    const uint32_t across = std::max<uint32_t>(lowest >> shape.blockWidth, 1);
+    const uint32_t down = std::max<uint32_t>(lowest >> shape.blockHeight, 1);
     const uint64_t blocks = uint64_t(across) * down * uint32_t(shape.components);
     const std::vector<uint32_t> segments = PassSegments(shape.passes, shape.blockStyle);
     std::vector<uint32_t> lengths(segments.size(), shape.bytesPerBlock / segments.size());
@@ -328,6 +336,10 @@ inline std::vector<uint8_t> ManyPassJpeg2000CodeStream(const ManyPassShape& shap
         for (uint32_t i = 0; i < shape.bytesPerBlock; ++i)
             bodies.push_back(shape.dataByte ? shape.dataByte() : uint8_t(0x11));
     }
+    // The next resolution's packets, a precinct of three blocks each, empty.
+    if (shape.levels == 1)
+        for (uint64_t p = 0; p < blocks; ++p)
+            (shape.where == PacketHeadersIn::Packets ? bodies : headers).push_back(0);
     auto u8 = [&](uint32_t v) { s.push_back(uint8_t(v)); };
     auto u16 = [&](uint32_t v) { u8(v >> 8), u8(v); };
     auto u32 = [&](uint32_t v) { u16(v >> 16), u16(v); };
@@ -352,12 +364,21 @@ inline std::vector<uint8_t> ManyPassJpeg2000CodeStream(const ManyPassShape& shap
     u16(components);
     for (uint32_t c = 0; c < components; ++c)
         u8(15), u8(1), u8(1);
-    // One resolution; code blocks and precincts of the same size.
-    u16(0xFF52), u16(13), u8(1), u8(0), u16(1), u8(0), u8(0);
+    // One resolution, or two; code blocks and precincts of the same size.
+    u16(0xFF52), u16(13 + shape.levels), u8(1), u8(0), u16(1), u8(0), u8(shape.levels);
     u8(shape.blockWidth - 2), u8(shape.blockHeight - 2), u8(shape.blockStyle), u8(1);
-    u8(shape.blockHeight << 4 | shape.blockWidth);
-    // No quantisation, seven guard bits and exponent 23: 29 bit-planes.
-    u16(0xFF5C), u16(4), u8(0xE0), u8(23 << 3);
+    for (uint32_t r = 0; r <= shape.levels; ++r)
+        u8((shape.blockHeight + r) << 4 | (shape.blockWidth + r));
+    // No quantisation, seven guard bits and exponent 23: with no missing
+    // bit-plane, a block has 30, the most the decoder takes; under a region
+    // of interest, two guard bits and exponent 28 - shift leave 30 - shift.
+    if (shape.roiShift == 0) {
+        u16(0xFF5C), u16(4), u8(0xE0), u8(23 << 3);
+    } else {
+        u16(0xFF5C), u16(4), u8(0x40), u8((28 - shape.roiShift) << 3);
+        for (uint32_t c = 0; c < components; ++c)
+            u16(0xFF5E), u16(5), u8(c), u8(0), u8(shape.roiShift);
+    }
     if (shape.where == PacketHeadersIn::MainHeader) packed(0xFF60, true);
     const size_t sot = s.size();
     u16(0xFF90), u16(10), u16(0), u32(0), u8(0), u8(1);

@@ -13,15 +13,17 @@
 //     the DDS written), in wall and processor seconds. Under
 //     `taskset -c 0` that is its cost on one core.
 //   texsourcebench dearest OUT [--side N] [--components N] [--block WxH]
-//                  [--style S] [zeros|random]
+//                  [--style S] [--roi R] [--bytes B] [--passes P] [zeros|random]
 //     Writes the costliest source of that shape the bounds let through:
 //     every code block (W x H, in a precinct of its own, under the
 //     code-block switches S: bypass 1, reset 2, termination at every pass
 //     4, vertically causal 8, predictable termination 16, segmentation
 //     symbols 32) given the most coding passes the bounds allow over just
 //     the bytes of data they ask (zeros, or random bytes that make every
-//     pass decode something). Default: 4096 x 4096, four 16-bit components,
-//     64 x 64, no switches.
+//     pass decode something), under a region of interest shifted up R
+//     bit-planes. Default: 4096 x 4096, four 16-bit components, 64 x 64, no
+//     switches, no region. --bytes and --passes set those instead, to see
+//     what the bounds make of them.
 //   texsourcebench picture OUT [--side N] [--components N] [--bits B]
 //                  [--grain G] [photo|noise] [subsampled]
 //     Writes a raw picture (big-endian samples, a component's plane after
@@ -124,9 +126,11 @@ int Measure(int threads, const std::vector<std::string>& files, bool decode) {
         Jpeg2000Passes passes;
         const auto measureStart = std::chrono::steady_clock::now();
         if (MeasureJpeg2000Passes(stream, passes, &error)) {
-            std::printf("  packets: %llu bytes of data, work %llu (%.1f a byte), %.2f of what "
-                        "its bytes carry, %.2f of what its picture asks; read in %.3f s\n",
-                        (unsigned long long)passes.dataBytes, (unsigned long long)passes.work,
+            std::printf("  packets: %llu bytes of data, %llu passes over samples, work %llu (%.1f "
+                        "a byte), %.2f of what its bytes carry, %.2f of what its picture asks; "
+                        "read in %.3f s\n",
+                        (unsigned long long)passes.dataBytes,
+                        (unsigned long long)passes.samplePasses, (unsigned long long)passes.work,
                         passes.dataBytes ? double(passes.work) / double(passes.dataBytes) : 0.0,
                         double(passes.work) / double(Jpeg2000PassBudget(passes.dataBytes)),
                         double(passes.work) / double(std::max<uint64_t>(passes.pictureWork, 1)),
@@ -187,6 +191,7 @@ int Dearest(const std::string& out, const Options& options) {
     shape.blockWidth = uint32_t(std::log2(double(blockWidth)));
     shape.blockHeight = uint32_t(std::log2(double(blockHeight)));
     shape.blockStyle = uint8_t(std::stoul(options.Get("style", "0")));
+    shape.roiShift = uint32_t(std::stoul(options.Get("roi", "0")));
     const bool random = options.Has("random");
     const uint64_t blocks = uint64_t(std::max<uint32_t>(shape.side >> shape.blockWidth, 1)) *
                             std::max<uint32_t>(shape.side >> shape.blockHeight, 1) *
@@ -218,7 +223,7 @@ int Dearest(const std::string& out, const Options& options) {
     };
     // The most passes that pass: the bounds grow with the passes. Or, to
     // see what the bounds refuse, the passes and bytes given.
-    uint32_t low = 0, high = 85;
+    uint32_t low = 0, high = 88; // the most the decoder runs
     if (options.Get("passes", "")[0]) low = high = uint32_t(std::stoul(options.Get("passes", "")));
     while (low < high) {
         const uint32_t passes = (low + high + 1) / 2;
@@ -350,7 +355,8 @@ int main(int argc, char** argv) {
                          "       texsourcebench weigh FILE...\n"
                          "       texsourcebench convert FILE...\n"
                          "       texsourcebench dearest OUT [--side N] [--components N] "
-                         "[--block WxH] [--style S] [zeros|random]\n"
+                         "[--block WxH] [--style S] [--roi R] [--bytes B] [--passes P] "
+                         "[zeros|random]\n"
                          "       texsourcebench walk OUT [LRCP|RLCP|RPCL|PCRL|CPRL] [SIDE]\n"
                          "       texsourcebench picture OUT [--side N] [--components N] "
                          "[--bits B] [--grain G] [photo|noise] [subsampled]\n");

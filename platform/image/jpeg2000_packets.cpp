@@ -7,6 +7,7 @@
 // are only stepped over.
 #include "platform/image/jpeg2000_packets.h"
 
+#include "platform/image/image.h"
 #include "platform/image/image_error.h"
 #include "platform/image/jpeg2000_packet_bits.h"
 #include "platform/image/jpeg2000_pass_price.h"
@@ -58,8 +59,12 @@ struct Resolution {
 
 class TileReader {
 public:
-    TileReader(const Grid& grid, uint32_t index, const Coding& coding, std::string* error)
-        : grid_(grid), coding_(coding), error_(error), walk_(grid, index, coding) {}
+    // `reduction`: the times the decoder halves the picture, decoding only
+    // the resolutions below.
+    TileReader(const Grid& grid, uint32_t index, const Coding& coding, uint32_t reduction,
+               std::string* error)
+        : grid_(grid), coding_(coding), reduction_(reduction), error_(error),
+          walk_(grid, index, coding) {}
 
     bool Lay() {
         std::string why;
@@ -187,6 +192,10 @@ private:
     bool Packet(uint32_t c, uint32_t r, uint32_t p, uint32_t layer) {
         Resolution& res = components_[c][r];
         const uint8_t blockStyle = coding_.component[c].blockStyle;
+        // The blocks of a resolution the decoder leaves out are read, never
+        // decoded (it keeps one at least).
+        const uint32_t kept = coding_.component[c].resolutions;
+        const bool decoded = r < (kept > reduction_ ? kept - reduction_ : 1);
         PrecinctBand* bands = &res.precincts[size_t(p) * size_t(res.bands)];
         if (layer == 0)
             for (int b = 0; b < res.bands; ++b) {
@@ -236,8 +245,12 @@ private:
                         block.lastPasses = 0;
                         block.lastMaxPasses = MaxPasses(blockStyle, false, block.lastMaxPasses);
                     }
-                    passes_->work +=
-                        Jpeg2000PassWork(block.width, block.height, blockStyle, block.passes, n);
+                    if (decoded) {
+                        passes_->work += Jpeg2000PassWork(block.width, block.height, blockStyle,
+                                                          block.passes, n);
+                        passes_->samplePasses +=
+                            Jpeg2000PassesRun(block.passes, n) * block.width * block.height;
+                    }
                     block.passes += n;
                     while (n > 0) {
                         Segment segment;
@@ -291,6 +304,7 @@ private:
 
     const Grid& grid_;
     const Coding& coding_;
+    uint32_t reduction_;
     std::string* error_;
     PacketWalk walk_;
     std::vector<Resolution> components_[kMaxComponents];
@@ -323,16 +337,24 @@ bool MeasureJpeg2000Passes(std::span<const uint8_t> s, Jpeg2000Passes& out, std:
     std::span<const uint8_t> mainCursor(mainHeaders);
 
     Jpeg2000Passes passes;
-    // What a real picture of this size may ask: its components' bits and
-    // the largest shift of a region of interest any tile gives them.
+    // A picture of more pixels than any may have is decoded halved as many
+    // times as it takes: what it asks is weighed at that size.
     const Grid& grid = headers.grid;
+    uint32_t reduction = 0;
+    while (
+        reduction < 31 &&
+        !WithinPixelBound(CeilDivPow2(grid.right, reduction) - CeilDivPow2(grid.left, reduction),
+                          CeilDivPow2(grid.bottom, reduction) - CeilDivPow2(grid.top, reduction)))
+        ++reduction;
+    // What a real picture of this size and depth may ask.
     passes.pictureWork = kFreeJpeg2000PictureWork;
-    for (uint32_t c = 0; c < grid.components; ++c) {
-        uint32_t shift = 0;
-        for (const auto& [index, tile] : headers.tiles)
-            shift = std::max(shift, tile.coding.roiShift[c]);
-        passes.pictureWork += Jpeg2000PictureWork(grid.Samples(c), grid.precision[c], shift);
-    }
+    for (uint32_t c = 0; c < grid.components; ++c)
+        passes.pictureWork +=
+            Jpeg2000PictureWork((CeilDivPow2(CeilDiv(grid.right, grid.dx[c]), reduction) -
+                                 CeilDivPow2(CeilDiv(grid.left, grid.dx[c]), reduction)) *
+                                    (CeilDivPow2(CeilDiv(grid.bottom, grid.dy[c]), reduction) -
+                                     CeilDivPow2(CeilDiv(grid.top, grid.dy[c]), reduction)),
+                                grid.precision[c]);
     for (uint32_t index : headers.order) {
         Tile& tile = headers.tiles[index];
         std::vector<uint8_t> joined;
@@ -354,7 +376,7 @@ bool MeasureJpeg2000Passes(std::span<const uint8_t> s, Jpeg2000Passes& out, std:
             tileCursor = tileHeaders;
             packed = &tileCursor;
         }
-        TileReader reader(headers.grid, index, tile.coding, &why);
+        TileReader reader(headers.grid, index, tile.coding, reduction, &why);
         if (!reader.Lay() || !reader.Read(data, packed, passes)) return damaged(why);
     }
     out = passes;

@@ -16,14 +16,16 @@
 namespace platform::image {
 
 struct Jpeg2000Passes {
-    // The coding passes over the samples of their code blocks, over the
-    // whole picture, each priced as jpeg2000_pass_price.h says: what the
-    // decoder's block decoding costs.
+    // The coding passes the decoder runs over the samples of their code
+    // blocks, in every resolution it decodes, each priced as
+    // jpeg2000_pass_price.h says: what its block decoding costs.
     uint64_t work = 0;
+    // The same passes unpriced: passes times the samples they run over.
+    uint64_t samplePasses = 0;
     // The bytes of code-block data the packets carry.
     uint64_t dataBytes = 0;
-    // The most work a real source of the picture asks, from its size and
-    // its components' bits.
+    // The most work a real source of the picture asks, from its size as
+    // decoded and its components' bits.
     uint64_t pictureWork = 0;
 };
 

@@ -1,6 +1,7 @@
 // Prices of JPEG-2000 coding passes, measured with the decoder on one core
-// over code blocks of every size from 4 x 4 to 64 x 64 and under every
-// code-block switch, given random data: what makes a pass dearest.
+// over real pictures (lossless noise, grainy photographs) and over random
+// data, in code blocks of every size from 4 x 4 to 64 x 64 and under every
+// code-block switch: a pass is priced at the dearest of them.
 #include "platform/image/jpeg2000_pass_price.h"
 
 #include <algorithm>
@@ -18,27 +19,38 @@ constexpr uint8_t kBypass = 0x01, kHighThroughput = 0x40;
 // Under bypass, passes from the eleventh on go significance, refinement
 // (both raw), cleanup.
 constexpr uint32_t kCodedBeforeBypass = 10;
+// The decoder takes at most 30 bit-planes of a block, a region of
+// interest's shift among them: one cleanup pass, then three passes a
+// bit-plane. It never runs a pass given beyond those.
+constexpr uint32_t kMostPassesRun = 3 * 30 - 2;
 
-// The price of one sample of a pass over a block of width x height.
+// The price of one sample of a pass over a block of width x height: a
+// block's rows and columns each add the work of a sample's pass at its
+// edges, which tells on the small ones (4 x 4: half as much again as
+// 64 x 64). Random data under the dearer switches costs small blocks a
+// tenth more; real pictures pay nothing for them.
 uint64_t SamplePrice(uint32_t width, uint32_t height, uint8_t blockStyle) {
     if (blockStyle & kHighThroughput) return 4 * kWhole;
-    uint64_t price = kWhole;
-    // Any other size of block takes the general path, a third dearer, and
-    // each of its sides adds 160 / side 64ths of the unit.
-    if (width != 64 || height != 64)
-        price = 88 + 160 / std::max<uint32_t>(width, 1) + 160 / std::max<uint32_t>(height, 1);
-    if (blockStyle & kDearerSwitches) price += 20;
+    uint64_t price = 62 + 64 / std::max<uint32_t>(width, 1) + 64 / std::max<uint32_t>(height, 1);
+    if (blockStyle & kDearerSwitches) price += 6;
     return price;
 }
 
 } // namespace
 
+uint64_t Jpeg2000PassesRun(uint32_t earlier, uint32_t passes) {
+    return std::min<uint64_t>(uint64_t(earlier) + passes, kMostPassesRun) -
+           std::min(earlier, kMostPassesRun);
+}
+
 uint64_t Jpeg2000PassWork(uint32_t width, uint32_t height, uint8_t blockStyle, uint32_t earlier,
                           uint32_t passes) {
+    const uint64_t first = std::min(earlier, kMostPassesRun);
+    const uint64_t last = first + Jpeg2000PassesRun(earlier, passes);
     // Passes counted in halves, so that a raw one counts one half.
-    uint64_t halves = 2 * uint64_t(passes);
+    uint64_t halves = 2 * (last - first);
     if ((blockStyle & kBypass) && !(blockStyle & kHighThroughput)) {
-        for (uint64_t i = earlier; i < uint64_t(earlier) + passes; ++i)
+        for (uint64_t i = first; i < last; ++i)
             if (i >= kCodedBeforeBypass && (i - kCodedBeforeBypass) % 3 != 2) --halves;
     }
     const uint64_t samples = uint64_t(width) * height;
@@ -46,8 +58,8 @@ uint64_t Jpeg2000PassWork(uint32_t width, uint32_t height, uint8_t blockStyle, u
            (2 * kWhole);
 }
 
-uint64_t Jpeg2000PictureWork(uint64_t samples, uint32_t precision, uint32_t roiShift) {
-    return samples * (3 * (uint64_t(precision) + roiShift) + 1);
+uint64_t Jpeg2000PictureWork(uint64_t samples, uint32_t precision) {
+    return samples * (3 * uint64_t(precision) + 1);
 }
 
 } // namespace platform::image

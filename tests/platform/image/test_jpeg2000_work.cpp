@@ -252,6 +252,12 @@ TEST(Jpeg2000Work, ManyPassesOverFewBytesAreRefusedBeforeDecoding) {
               std::string::npos)
         << error;
 
+    // Passes beyond the 88 of a block's 30 bit-planes are never run.
+    Jpeg2000Passes most, more;
+    ASSERT_TRUE(MeasureJpeg2000Passes(ManyPassJpeg2000CodeStream(256, 1, 88, 1), most));
+    ASSERT_TRUE(MeasureJpeg2000Passes(ManyPassJpeg2000CodeStream(256, 1, 120, 1), more));
+    EXPECT_EQ(more.work, most.work);
+
     // A small one decodes, alike from packed headers: the decoder reads
     // them where this reader does.
     Image inPackets, fromMain, fromTile;
@@ -265,6 +271,23 @@ TEST(Jpeg2000Work, ManyPassesOverFewBytesAreRefusedBeforeDecoding) {
         << error;
     EXPECT_EQ(fromMain.pixels, inPackets.pixels);
     EXPECT_EQ(fromTile.pixels, inPackets.pixels);
+}
+
+// A picture of more pixels than any may have is decoded halved: the passes
+// of the resolution it leaves out cost nothing, and those of the one it
+// decodes may ask only what a picture of that size asks.
+TEST(Jpeg2000Work, APictureDecodedHalvedIsWeighedAtThatSize) {
+    test_support::ManyPassShape shape;
+    shape.side = 8192, shape.components = 1, shape.levels = 1, shape.bytesPerBlock = 100;
+    shape.passes = 46;
+    std::string error;
+    EXPECT_TRUE(CheckJpeg2000Work(test_support::ManyPassJpeg2000CodeStream(shape), &error))
+        << error;
+    shape.passes = 85;
+    EXPECT_FALSE(CheckJpeg2000Work(test_support::ManyPassJpeg2000CodeStream(shape), &error));
+    EXPECT_NE(error.find("more work than any real picture of its size and depth would"),
+              std::string::npos)
+        << error;
 }
 
 // Progression changes over 65,535 layers and 255 resolutions of tiles of a

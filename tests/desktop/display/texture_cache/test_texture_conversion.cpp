@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "desktop/display/texture_cache/image_codec_table.h"
@@ -17,6 +19,7 @@
 #include "tests/address_space.h"
 #include "tests/picture_bombs.h"
 #include "tests/desktop/display/texture_cache/tex_fixtures.h"
+#include "tests/platform/image/openjpeg_encoding.h"
 
 using test_support::AddressSpaceBytes;
 
@@ -222,18 +225,20 @@ TEST_F(LvTextureConversion, AJp2FileIsReadOnlyAsFarAsItsCodeStreamBoxGoes) {
 }
 
 // No source may ask more of the decoder than a real picture of its size
-// and depth: passes over 16 x 16 code blocks under the reset switch cost
-// half as much again a sample as over the usual 64 x 64 ones, and 85
-// passes are more than a picture of 16 bits has, however many bytes carry
-// them. Both are refused for good.
+// and depth: 85 passes are more than a picture of 16 bits has, however many
+// bytes carry them, over 16 x 16 code blocks under the reset switch, over
+// the usual 64 x 64 ones, and under a region of interest, whose shift buys
+// no passes. All are refused for good.
 TEST_F(LvTextureConversion, ASourceAskingMoreThanARealPictureOfItsSizeIsRefused) {
     test_support::ManyPassShape small;
     small.side = 1024, small.components = 1, small.passes = 85, small.bytesPerBlock = 1;
     small.blockWidth = small.blockHeight = 4, small.blockStyle = 2;
     test_support::ManyPassShape dense = small;
     dense.blockWidth = dense.blockHeight = 6, dense.blockStyle = 0, dense.bytesPerBlock = 100;
-    for (const auto& [name, shape] :
-         {std::pair{"Small.tex", small}, std::pair{"Dense.tex", dense}}) {
+    test_support::ManyPassShape shifted = dense;
+    shifted.roiShift = 14;
+    for (const auto& [name, shape] : {std::pair{"Small.tex", small}, std::pair{"Dense.tex", dense},
+                                      std::pair{"Shifted.tex", shifted}}) {
         SCOPED_TRACE(name);
         WriteBytes(Textures() / name,
                    test_support::InJp2File(test_support::ManyPassJpeg2000CodeStream(shape), 1024,
@@ -246,7 +251,41 @@ TEST_F(LvTextureConversion, ASourceAskingMoreThanARealPictureOfItsSizeIsRefused)
                   std::string::npos)
             << error;
     }
-    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"Dense.tex", "Small.tex"}));
+    EXPECT_EQ(Listing(Textures()),
+              (std::vector<std::string>{"Dense.tex", "Shifted.tex", "Small.tex"}));
+}
+
+// A real photograph reads, however small its code blocks: film grain over
+// 16 x 16 blocks whose contexts are reset at every pass, as an encoder may
+// write it, costs its decoder about what it does over 64 x 64 blocks.
+TEST_F(LvTextureConversion, AGrainyPhotographInSmallCodeBlocksConverts) {
+    constexpr int kSide = 512, kComponents = 4;
+    opj_image_cmptparm_t parameters[kComponents] = {};
+    for (auto& component : parameters)
+        component.dx = component.dy = 1, component.w = component.h = kSide, component.prec = 16;
+    opj_image_t* image = opj_image_create(kComponents, parameters, OPJ_CLRSPC_SRGB);
+    ASSERT_NE(image, nullptr);
+    image->x1 = image->y1 = kSide;
+    // Broad shading under a grain of 6% of the range each way.
+    uint32_t state = 12345;
+    for (int c = 0; c < kComponents; ++c)
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+                const double shade = 0.5 + 0.3 * std::sin(x / 40.0 + c) * std::cos(y / 60.0 - c);
+                const double grain = (int(state % 2001) - 1000) / 1000.0 * 0.06;
+                image->comps[c].data[y * kSide + x] =
+                    int32_t(std::clamp(shade + grain, 0.0, 1.0) * 65535);
+            }
+    opj_cparameters_t settings = test_support::LosslessSettings(6);
+    settings.cblockw_init = settings.cblockh_init = 16;
+    settings.mode = 0x02; // contexts reset at every pass
+    WriteBytes(Textures() / "Grain.tex",
+               test_support::InJp2File(test_support::EncodeWithOpenJpeg(image, settings), kSide,
+                                       kSide, kComponents, 16));
+    std::string error;
+    EXPECT_TRUE(ConvertTexture(codecs, Textures() / "Grain.tex", &error)) << error;
+    EXPECT_EQ(Listing(Textures()), std::vector<std::string>{"Grain.dds"});
 }
 
 // A picture that wants more memory than the process may have is not a
