@@ -89,6 +89,10 @@ public:
     bool IsMinimized() const;
     // Brings the window above the others and asks for the input focus.
     void Raise();
+    // Takes the keyboard focus at once, without asking a window manager
+    // (with none, a window of the program's that closes leaves the focus
+    // with no window at all). Only for a window that shows above the others.
+    void TakeInputFocus();
     // Moves the pointer to (x, y) in the window's own coordinates, x to the
     // right and y downwards from the top left corner.
     void WarpPointer(int x, int y);
@@ -144,5 +148,13 @@ int DesktopWidth();
 // Relative mode hides the pointer and reports only motion, as a game mouse.
 bool SetRelativeMouseMode(bool on);
 void ShowMouseCursor(bool show);
+
+// Whether a click that gives one of the program's windows the focus counts
+// as a click. By default SDL drops a press that it reads within a few
+// milliseconds of a change of focus, taking it for the click that focused
+// the window; a program that reads its events late (it was busy) then
+// loses a click the user made as its window appeared. Off gives SDL's rule
+// back (or the user's own SDL_MOUSE_FOCUS_CLICKTHROUGH).
+void LetFocusingClicksThrough(bool on);
 
 } // namespace platform
