@@ -133,12 +133,16 @@ TEST_F(LvMainLoop, TheDesktopRecoversFromFailedCreationsWithNoOutsideSignal) {
 }
 
 TEST_F(LvMainLoop, ARaisedPriorityDropsToNormalThenIdle) {
+    const int nice = platform::CurrentNiceValue();
     auto app = RunningDesktop();
     RequestRaise(); // the desktop menu's way of raising the program
     Pass(*app);
     EXPECT_EQ(platform::GetProcessPriority(), platform::PriorityClass::Normal);
     Pass(*app);
     EXPECT_EQ(platform::GetProcessPriority(), platform::PriorityClass::Idle);
+    // Inside a test's process the class stays logical: the test's threads
+    // keep their priority, and wait behind no busy program.
+    EXPECT_EQ(platform::CurrentNiceValue(), nice);
 }
 
 TEST_F(LvMainLoop, AnotherProcesssSceneLoadsAndSkipsTwoFrames) {

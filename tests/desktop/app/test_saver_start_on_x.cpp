@@ -72,10 +72,13 @@ protected:
 
     // Starts the saver, doing `then` as its windows appear and `duringLoad`
     // in its model load; answers whether the start ended there.
-    bool StartEnds(std::function<void()> then, std::function<void()> duringLoad = [] {}) {
+    bool StartEnds(std::function<void()> then, std::function<void()> duringLoad = nullptr) {
         lumivane::AppServices services = Services();
         services.windows = std::make_unique<WindowsThen>(std::move(then));
-        scene_.duringModelLoad = std::move(duringLoad);
+        // The load asks whether to stop, as the models' does.
+        scene_.duringModelLoad = [duringLoad] {
+            if (duringLoad) duringLoad();
+        };
         lumivane::DesktopApp app(std::move(services));
         EXPECT_TRUE(app.SetUpMode({}));
         EXPECT_TRUE(app.ScreensaverMode());
