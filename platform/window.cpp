@@ -123,6 +123,15 @@ bool StartVideo(std::string* error) {
     return true;
 }
 
+void ReadWindowSystemEvents() {
+    {
+        std::lock_guard lock(gVideoMutex);
+        if (!gVideoStarted) return;
+    }
+    // A connection that died is not asked again (see MayDestroyWindows).
+    if (!XServerLost()) SDL_PumpEvents();
+}
+
 int DesktopWidth() {
     std::lock_guard lock(gVideoMutex);
     // Only for the question: a process that never opens a window keeps no

@@ -123,6 +123,12 @@ private:
 // a program drawing nowhere would run on unseen.
 bool StartVideo(std::string* error = nullptr);
 
+// Reads what the window system sent so far into the program's event queue
+// (EventQueue::Pump takes it from there). The video system drops what it
+// reads for a window that is gone: input meant for a window that is about
+// to go (a key on a progress box) is read first, and so kept.
+void ReadWindowSystemEvents();
+
 // The primary screen, and the rectangle around all screens; false when the
 // video system cannot tell (then the rectangle is untouched).
 bool PrimaryScreenBounds(ScreenRect& out, std::string* error = nullptr);

@@ -1,8 +1,8 @@
 // The screen saver's start on an X server of the test's own, with its real
 // windows and a scripted display and scene, on a test clock: a click or a
 // key made as its windows appear ends it, the click too although it comes
-// with the windows' change of focus, and a key still ends it once a box of
-// the program's own came and went (as the conversion's does).
+// with the windows' change of focus, and so does a key on a box of the
+// program's own (as the conversion shows) or after the box went.
 #include "desktop/display/texture_cache/progress_window.h"
 #include "tests/desktop/app/app_test_support.h"
 #include "tests/desktop/app/private_x_server.h"
@@ -45,7 +45,7 @@ private:
     std::function<void()> then_;
 };
 
-enum class Input { Click, Key, KeyAfterABox };
+enum class Input { Click, Key, KeyOnABox, KeyAfterABox };
 
 class LvSaverStartOnX : public AppTest, public ::testing::WithParamInterface<Input> {
 protected:
@@ -68,6 +68,15 @@ protected:
         const std::string command = "DISPLAY=" + server_.Name() + " " + kXdotool + " " + what;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         XSync(x_, False);
+    }
+
+    // A box of the program's own, as the conversion shows, over the saver
+    // while `meanwhile` is done.
+    static void Box(const std::function<void()>& meanwhile) {
+        auto box = lumivane::ProgressWindow::Open("box", "", true);
+        ASSERT_TRUE(box);
+        box->Show(0, 1);
+        meanwhile();
     }
 
     // Starts the saver, doing `then` as its windows appear and `duringLoad`
@@ -102,6 +111,8 @@ const char* NameOf(Input input) {
         return "Click";
     case Input::Key:
         return "Key";
+    case Input::KeyOnABox:
+        return "KeyOnABox";
     case Input::KeyAfterABox:
         return "KeyAfterABox";
     }
@@ -128,19 +139,18 @@ TEST_P(LvSaverStartOnX, InputAsItsWindowsAppearEndsIt) {
         // Typed before the run: no command for it, yet the end of the saver.
         EXPECT_TRUE(StartEnds([&] { Make("key space"); }));
         break;
+    case Input::KeyOnABox:
+        // Typed on the box, which goes before the program reads it.
+        EXPECT_TRUE(StartEnds([&] { Box([&] { Make("key space"); }); }));
+        break;
     case Input::KeyAfterABox:
         // The box took the focus and left it to no window.
-        EXPECT_TRUE(StartEnds(
-            [] {
-                auto box = lumivane::ProgressWindow::Open("box", "", true);
-                ASSERT_TRUE(box);
-                box->Show(0, 1);
-            },
-            [&] { Make("key space"); }));
+        EXPECT_TRUE(StartEnds([&] { Box([] {}); }, [&] { Make("key space"); }));
         break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, LvSaverStartOnX,
-                         ::testing::Values(Input::Click, Input::Key, Input::KeyAfterABox),
+                         ::testing::Values(Input::Click, Input::Key, Input::KeyOnABox,
+                                           Input::KeyAfterABox),
                          InputName);
