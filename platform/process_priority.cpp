@@ -25,6 +25,8 @@ std::mutex gMutex;
 PriorityClass gPriority = PriorityClass::Normal;
 bool gStartNiceKnown = false;
 int gStartNice = 0;
+bool gIdleReachesScheduler = true;
+bool gLowered = false; // the threads have the idle nice value
 
 // Gives every thread of the process the nice value; answers whether all took it.
 bool SetNiceOfAllThreads(int nice) {
@@ -53,13 +55,22 @@ void SetProcessPriority(PriorityClass priority) {
         gStartNiceKnown = true;
     }
     if (priority == PriorityClass::Idle) {
-        if (gPriority != PriorityClass::Idle) SetNiceOfAllThreads(kIdleNice);
-    } else if (gPriority == PriorityClass::Idle) {
+        if (!gLowered && gIdleReachesScheduler) {
+            SetNiceOfAllThreads(kIdleNice);
+            gLowered = true;
+        }
+    } else if (gLowered) {
         // Going back needs a privilege most users lack; the class still
         // changes, and the program's own pacing keeps it polite.
         SetNiceOfAllThreads(gStartNice);
+        gLowered = false;
     }
     gPriority = priority;
+}
+
+void SetIdleReachesScheduler(bool reaches) {
+    std::lock_guard lock(gMutex);
+    gIdleReachesScheduler = reaches;
 }
 
 int CurrentNiceValue() {

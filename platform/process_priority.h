@@ -18,6 +18,12 @@ enum class PriorityClass { Idle, Normal, High };
 PriorityClass GetProcessPriority();
 void SetProcessPriority(PriorityClass priority);
 
+// Whether the step to idle reaches the scheduler (it does unless told
+// otherwise). A program run inside another's process (a test's) keeps its
+// class logical only: the threads it would lower are its host's too, which
+// would then wait behind every busy program of the machine.
+void SetIdleReachesScheduler(bool reaches);
+
 // The nice value the scheduler has for the calling thread (for checks).
 int CurrentNiceValue();
 

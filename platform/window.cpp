@@ -123,6 +123,15 @@ bool StartVideo(std::string* error) {
     return true;
 }
 
+void ReadWindowSystemEvents() {
+    {
+        std::lock_guard lock(gVideoMutex);
+        if (!gVideoStarted) return;
+    }
+    // A connection that died is not asked again (see MayDestroyWindows).
+    if (!XServerLost()) SDL_PumpEvents();
+}
+
 int DesktopWidth() {
     std::lock_guard lock(gVideoMutex);
     // Only for the question: a process that never opens a window keeps no
@@ -311,6 +320,10 @@ void Window::Raise() {
     gRaisedWindowId = SDL_GetWindowID(impl_->window);
 }
 
+void Window::TakeInputFocus() {
+    SDL_SetWindowInputFocus(impl_->window);
+}
+
 uint32_t RaisedWindowId() {
     return gRaisedWindowId;
 }
@@ -392,6 +405,15 @@ bool SetRelativeMouseMode(bool on) {
 
 void ShowMouseCursor(bool show) {
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void LetFocusingClicksThrough(bool on) {
+    // SDL asks the hint as each click comes in.
+    if (on) {
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    } else {
+        SDL_ResetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
+    }
 }
 
 } // namespace platform

@@ -89,6 +89,10 @@ public:
     bool IsMinimized() const;
     // Brings the window above the others and asks for the input focus.
     void Raise();
+    // Takes the keyboard focus at once, without asking a window manager
+    // (with none, a window of the program's that closes leaves the focus
+    // with no window at all). Only for a window that shows above the others.
+    void TakeInputFocus();
     // Moves the pointer to (x, y) in the window's own coordinates, x to the
     // right and y downwards from the top left corner.
     void WarpPointer(int x, int y);
@@ -119,6 +123,12 @@ private:
 // a program drawing nowhere would run on unseen.
 bool StartVideo(std::string* error = nullptr);
 
+// Reads what the window system sent so far into the program's event queue
+// (EventQueue::Pump takes it from there). The video system drops what it
+// reads for a window that is gone: input meant for a window that is about
+// to go (a key on a progress box) is read first, and so kept.
+void ReadWindowSystemEvents();
+
 // The primary screen, and the rectangle around all screens; false when the
 // video system cannot tell (then the rectangle is untouched).
 bool PrimaryScreenBounds(ScreenRect& out, std::string* error = nullptr);
@@ -144,5 +154,13 @@ int DesktopWidth();
 // Relative mode hides the pointer and reports only motion, as a game mouse.
 bool SetRelativeMouseMode(bool on);
 void ShowMouseCursor(bool show);
+
+// Whether a click that gives one of the program's windows the focus counts
+// as a click. By default SDL drops a press that it reads within a few
+// milliseconds of a change of focus, taking it for the click that focused
+// the window; a program that reads its events late (it was busy) then
+// loses a click the user made as its window appeared. Off gives SDL's rule
+// back (or the user's own SDL_MOUSE_FOCUS_CLICKTHROUGH).
+void LetFocusingClicksThrough(bool on);
 
 } // namespace platform

@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "platform/process_priority.h"
 
 #include <unistd.h>
 
@@ -99,6 +100,7 @@ AppServices DefaultAppServices() {
 DesktopApp::DesktopApp(AppServices services) : services_(std::move(services)) {
     if (!services_.windows) services_.windows = CreateSystemWindows();
     if (!services_.scene) services_.scene = std::make_unique<SceneEngine>();
+    platform::SetIdleReachesScheduler(services_.processEndsAfter);
     keyboard_ = std::make_unique<Keyboard>();
     mouse_ = std::make_unique<Mouse>();
     inputFeed_ = std::make_unique<InputFeed>(*keyboard_, *mouse_);
@@ -122,6 +124,7 @@ DesktopApp::~DesktopApp() {
     if (gpLanguageTable == languageTable_.get()) gpLanguageTable = nullptr;
     SetBoxesHeldBack(false);
     platform::SetMessageBoxCloseCheck(nullptr);
+    platform::SetIdleReachesScheduler(true);
 }
 
 std::string DesktopApp::Text(int entry) const {

@@ -48,7 +48,8 @@ struct AppServices {
     // own, not a test's): an end by exit signal then leaves the drivers'
     // clean-up (sound device, graphics) and the settings store's to the end
     // of the process, which takes them back at once, where closing them
-    // waits on their threads and on the disk.
+    // waits on their threads and on the disk. Only then is the process's
+    // priority the program's to lower (the desktop's idle priority).
     bool processEndsAfter = false;
 };
 

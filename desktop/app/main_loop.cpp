@@ -221,10 +221,11 @@ void DesktopApp::EnterDesktopScreensaver() {
         desktopHost_ = std::move(host_);
         host_ = std::move(windows);
     }
-    if (!CreateDisplayForHost()) resumePending_ = true;
-    // Input that came before the windows were up does not end the show.
+    // Input that came before the windows were up does not end the show;
+    // input while its display is made does.
     events_.Pump();
     events_.Clear();
+    if (!CreateDisplayForHost()) resumePending_ = true;
 }
 
 void DesktopApp::LeaveDesktopScreensaver() {

@@ -232,11 +232,18 @@ DesktopApp::StartupResult DesktopApp::Startup() {
                             Text(kEntryConverterCannotStart), Text(kEntryFatalCaption));
     if (BuildTextureCache(dataRoot_, converter) == 0)
         return hostGone_ ? StartupResult::Ended : StartupResult::Stopped;
+    const bool ownSaver = ScreensaverMode() && !options_.hostedScreensaver;
+    // The conversion's box took the focus while it showed, and left it to
+    // no window, or to one under the saver: the keys are the saver's again.
+    if (ownSaver && host_ && host_->OwnWindow()) host_->OwnWindow()->TakeInputFocus();
 
     services_.scene->CreateServices();
     if (EndRequested()) return StartupResult::Ended;
     if (host_ && !host_->Exists()) Log("Window check 1 INVALID");
     ReadStartSettings();
+    // Input that came while the saver started ends it here: the run drops
+    // the keys typed before it, as they are no commands for it.
+    if (ownSaver && ShouldAbortLoad()) return StartupResult::Stopped;
     return StartupResult::Ready;
 }
 

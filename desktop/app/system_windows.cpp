@@ -59,12 +59,18 @@ private:
     std::unique_ptr<platform::WindowVisibility> visibility_;
 };
 
-// One of the program's own windows, with an optional black backdrop behind it.
+// One of the program's own windows, with an optional black backdrop behind
+// it; a screen saver's, that every click ends, lets the clicks that focus
+// the program's windows through while it is there.
 class ProgramWindow : public HostWindow {
 public:
     ProgramWindow(std::unique_ptr<platform::Window> window,
-                  std::unique_ptr<platform::PixelWindow> backdrop)
-        : window_(std::move(window)), backdrop_(std::move(backdrop)) {}
+                  std::unique_ptr<platform::PixelWindow> backdrop, bool clicksThrough = false)
+        : window_(std::move(window)), backdrop_(std::move(backdrop)),
+          clicksThrough_(clicksThrough) {}
+    ~ProgramWindow() override {
+        if (clicksThrough_) platform::LetFocusingClicksThrough(false);
+    }
     uint64_t Handle() const override { return window_->Id(); }
     bool Exists() override { return true; }
     bool ClientSize(int& width, int& height) override {
@@ -78,6 +84,7 @@ public:
 private:
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<platform::PixelWindow> backdrop_;
+    bool clicksThrough_;
 };
 
 class SystemWindows : public WindowSystem {
@@ -96,6 +103,10 @@ public:
         platform::ScreenRect all, primary;
         if (!platform::VirtualScreenBounds(all) || !platform::PrimaryScreenBounds(primary))
             return nullptr;
+        // The windows take the focus as they appear, and so does the
+        // conversion's box later: a click the user makes then comes with
+        // the change of focus, and must end the saver all the same.
+        platform::LetFocusingClicksThrough(true);
         // The backdrop blacks out every screen but the primary one.
         platform::PixelWindowDesc backdropDesc;
         backdropDesc.title = title;
@@ -118,8 +129,11 @@ public:
         desc.borderless = true;
         desc.alwaysOnTop = true;
         auto window = platform::Window::Create(desc);
-        if (!window) return nullptr;
-        return std::make_unique<ProgramWindow>(std::move(window), std::move(backdrop));
+        if (!window) {
+            platform::LetFocusingClicksThrough(false);
+            return nullptr;
+        }
+        return std::make_unique<ProgramWindow>(std::move(window), std::move(backdrop), true);
     }
 
     std::unique_ptr<HostWindow> OpenStandInHost(const std::string& title, int width,

@@ -3,6 +3,7 @@
 
 #include "platform/font/text_renderer.h"
 #include "platform/pixel_window.h"
+#include "platform/window.h"
 
 #include <algorithm>
 
@@ -72,7 +73,10 @@ platform::image::Image PaintProgress(const platform::TextRenderer* font, std::st
     return picture;
 }
 
-ProgressWindow::~ProgressWindow() = default;
+ProgressWindow::~ProgressWindow() {
+    // A key or click on the box that is not read yet would go with it.
+    platform::ReadWindowSystemEvents();
+}
 
 std::unique_ptr<ProgressWindow> ProgressWindow::Open(const std::string& title,
                                                      const std::string& message, bool topMost,

@@ -13,6 +13,7 @@
 #include "tests/desktop/shell/shell_test_support.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -42,6 +43,26 @@ bool WaitWhileItWorks(const platform_test::Child& program, std::chrono::millisec
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// Runs `pass` (a turn of the program that runs in this process) until
+// `done`, and answers whether it came. As above, what bounds it is the
+// processor time the process spends from now on: the desktop lowers its
+// priority, and a busy machine may keep it waiting for long.
+template <typename Pass, typename Done>
+bool PassWhileItWorks(Pass pass, Done done,
+                      std::chrono::milliseconds work = std::chrono::seconds(20),
+                      std::chrono::seconds hang = std::chrono::seconds(240)) {
+    const pid_t self = getpid();
+    const std::chrono::milliseconds before = platform::ProcessorTimeUsed(self);
+    const auto deadline = std::chrono::steady_clock::now() + hang;
+    while (true) {
+        pass();
+        if (done()) return true;
+        if (platform::ProcessorTimeUsed(self) - before > work ||
+            std::chrono::steady_clock::now() > deadline)
+            return false;
+    }
 }
 
 // Waits for the program's end and answers its exit code. The desktop runs at

@@ -133,12 +133,16 @@ TEST_F(LvMainLoop, TheDesktopRecoversFromFailedCreationsWithNoOutsideSignal) {
 }
 
 TEST_F(LvMainLoop, ARaisedPriorityDropsToNormalThenIdle) {
+    const int nice = platform::CurrentNiceValue();
     auto app = RunningDesktop();
     RequestRaise(); // the desktop menu's way of raising the program
     Pass(*app);
     EXPECT_EQ(platform::GetProcessPriority(), platform::PriorityClass::Normal);
     Pass(*app);
     EXPECT_EQ(platform::GetProcessPriority(), platform::PriorityClass::Idle);
+    // Inside a test's process the class stays logical: the test's threads
+    // keep their priority, and wait behind no busy program.
+    EXPECT_EQ(platform::CurrentNiceValue(), nice);
 }
 
 TEST_F(LvMainLoop, AnotherProcesssSceneLoadsAndSkipsTwoFrames) {
@@ -214,10 +218,21 @@ TEST_F(LvMainLoop, TheDesktopPlaysTheScreensaverInWindowsOfItsOwnAndReturns) {
     auto app = RunningDesktop();
     SetUser(values::kFreeze, 1u);
     OpenEvent(DesktopEvent::Screensaver)->Set();
+    // A click while the show's display is made, its windows up: it stays
+    // for the pump, where it ends the show.
+    display_.onCreate = [&] {
+        platform::Event click;
+        click.type = platform::EventType::MouseButtonDown;
+        click.button.button = platform::MouseLeft;
+        app->Events().Push(click);
+    };
     Pass(*app);
     EXPECT_TRUE(app->DesktopScreensaverActive());
     EXPECT_EQ(windows_.screensaverWindows, 1);
     EXPECT_EQ(display_.createdFor.back(), 0x5001u);
+    EXPECT_EQ(app->Events().Size(), 1u);
+    display_.onCreate = nullptr;
+    app->Events().Clear();
     SettingsKey key;
     ASSERT_TRUE(key.OpenKeys());
     EXPECT_EQ(key.Read(values::kFreeze), 0u); // the show is never frozen

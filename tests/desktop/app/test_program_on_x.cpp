@@ -31,8 +31,6 @@ using platform_test::Child;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The programs use the real X server (UseServer), not the tests' headless
 // video driver; the shell's fixture puts DISPLAY and SDL_VIDEODRIVER back
 // at the test's end.
@@ -44,16 +42,6 @@ protected:
         } else {
             setenv(name, value.c_str(), 1);
         }
-    }
-
-    // Waits up to `seconds` for `done`; false when it never came.
-    template <typename Test> static bool WaitFor(int seconds, Test done) {
-        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (Clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
     }
 
     // What the program may spend of the processor, all its threads
@@ -151,13 +139,10 @@ protected:
         app_->PumpEvents();
         app_->MainLoopPass();
     }
-    // Passes until `done` (the X server answers in its own time), for up to
-    // 10 s; false when it never came.
+    // Passes until `done` (the X server answers in its own time); false
+    // when the program worked on without getting there.
     template <typename Test> bool PassUntil(Test done) {
-        return WaitFor(10, [&] {
-            Pass();
-            return done();
-        });
+        return PassWhileItWorks([&] { Pass(); }, done);
     }
     // Frames are being drawn: the device is there and the frame count grows.
     bool Drawing() {

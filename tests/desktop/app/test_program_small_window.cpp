@@ -90,15 +90,10 @@ protected:
         app_->PumpEvents();
         app_->MainLoopPass();
     }
-    // Passes until `done` (the X server answers in its own time), for up to
-    // 10 s; false when it never came.
+    // Passes until `done` (the X server answers in its own time); false
+    // when the program worked on without getting there.
     template <typename Test> bool PassUntil(Test done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (true) {
-            Pass();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-        }
+        return PassWhileItWorks([&] { Pass(); }, done);
     }
     // Frames are being drawn: the device is there and the frame count grows.
     bool Drawing() {
