@@ -101,6 +101,17 @@ bool ImageCodecTable::DecodeFile(const std::filesystem::path& path, std::string_
     if (outOfMemory) *outOfMemory = false;
     const ImageCodec* codec = Find(format);
     if (!codec) return Fail(error, "no picture format \"" + std::string(format) + "\"");
+    // A file too large to be read is so for as long as it holds these
+    // bytes: refused, not merely unread, so that it is said once.
+    std::error_code sizeError;
+    const uint64_t size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && size > platform::image::kMaxPictureFileBytes) {
+        if (refused) *refused = true;
+        return Fail(error, path.string() + ": the file is " + std::to_string(size >> 20) +
+                               " MB, more than the " +
+                               std::to_string(platform::image::kMaxPictureFileBytes >> 20) +
+                               " MB a picture file may be");
+    }
     std::vector<uint8_t> bytes;
     if (!platform::ReadWholeFile(path, bytes, error, platform::image::kMaxPictureFileBytes))
         return false;

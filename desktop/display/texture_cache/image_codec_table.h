@@ -41,9 +41,10 @@ public:
     const ImageCodec* FindByExtension(std::string_view extension) const;
 
     // Reads the file and decodes it as the named format; the error names
-    // the file. *refused tells a file that was read but whose bytes the
-    // format refused from one that could not be read, or whose picture
-    // wanted more memory than there was (*outOfMemory).
+    // the file. *refused tells a file whose bytes the format refused, or
+    // that is larger than any picture file may be, from one that could not
+    // be read, or whose picture wanted more memory than there was
+    // (*outOfMemory).
     bool DecodeFile(const std::filesystem::path& path, std::string_view format,
                     platform::image::Image& out, std::string* error = nullptr,
                     bool* refused = nullptr, bool* outOfMemory = nullptr) const;

@@ -9,6 +9,7 @@
 #include "desktop/display/texture_cache/texture_conversion.h"
 #include "platform/folder_lock.h"
 #include "platform/font/text_renderer.h"
+#include "platform/image/image.h"
 #include "tests/desktop/display/texture_cache/tex_fixtures.h"
 
 #include <sys/wait.h>
@@ -163,18 +164,24 @@ TEST_F(LvTextureCache, SourcesThatDoNotDecodeArePassedOverUntilTheyChange) {
     }
     WriteBytes(Textures() / "crowded.tex", crowded);
     WriteBytes(Screens() / "junk.tex", std::vector<uint8_t>(64, 7));
+    // A source larger than any picture file may be (sparse: it takes no
+    // room), refused for its length.
+    WriteBytes(Textures() / "huge.tex", {0});
+    std::filesystem::resize_file(Textures() / "huge.tex",
+                                 platform::image::kMaxPictureFileBytes + 1);
 
     EXPECT_EQ(BuildTextureCache(root.Path(), host), 1);
-    EXPECT_EQ(host.openedTotal, 4);
-    EXPECT_EQ(host.failed, (std::vector<std::string>{"crowded.tex", "junk.tex"}));
-    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"crowded.tex", "t0.dds"}));
+    EXPECT_EQ(host.openedTotal, 5);
+    EXPECT_EQ(host.failed, (std::vector<std::string>{"crowded.tex", "huge.tex", "junk.tex"}));
+    EXPECT_NE(host.said[1].find("MB a picture file may be"), std::string::npos) << host.said[1];
+    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"crowded.tex", "huge.tex", "t0.dds"}));
 
     // The next start has nothing to do, and keeps both sources.
     FakeHost second;
     EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 0);
     EXPECT_EQ(BuildTextureCache(root.Path(), second), 1);
     EXPECT_EQ(second.viewsOpened, 0);
-    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"crowded.tex", "t0.dds"}));
+    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"crowded.tex", "huge.tex", "t0.dds"}));
     EXPECT_EQ(Listing(Screens()), (std::vector<std::string>{"LoadScreen.bmp", "junk.tex"}));
 
     // A source that changed is tried again: the load screen is now good.
