@@ -2,6 +2,7 @@
 #include "platform/image/resize.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -45,12 +46,18 @@ void Store(float sum, uint8_t& out) {
     out = uint8_t(std::clamp(std::lround(sum), 0l, 255l));
 }
 
+bool Cancelled(const std::atomic<bool>* cancel) {
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
 // Four-channel pixels of `height` rows, `from` wide, resampled along each
-// row to `to` wide.
+// row to `to` wide; false once `cancel` is set (looked at every row).
 template <class In, class Out>
-void ResampleRows(const In* source, Out* result, int height, int from, int to) {
+bool ResampleRows(const In* source, Out* result, int height, int from, int to,
+                  const std::atomic<bool>* cancel) {
     const auto taps = Taps(from, to);
-    for (size_t y = 0; y < size_t(height); ++y)
+    for (size_t y = 0; y < size_t(height); ++y) {
+        if (Cancelled(cancel)) return false;
         for (size_t x = 0; x < size_t(to); ++x)
             for (size_t c = 0; c < 4; ++c) {
                 float sum = 0;
@@ -59,14 +66,18 @@ void ResampleRows(const In* source, Out* result, int height, int from, int to) {
                         tap.weight * float(source[(y * size_t(from) + size_t(tap.source)) * 4 + c]);
                 Store(sum, result[(y * size_t(to) + x) * 4 + c]);
             }
+    }
+    return true;
 }
 
 // Four-channel pixels `width` wide, `from` rows high, resampled down each
-// column to `to` rows.
+// column to `to` rows; false once `cancel` is set (looked at every row).
 template <class In, class Out>
-void ResampleColumns(const In* source, Out* result, int width, int from, int to) {
+bool ResampleColumns(const In* source, Out* result, int width, int from, int to,
+                     const std::atomic<bool>* cancel) {
     const auto taps = Taps(from, to);
-    for (size_t y = 0; y < size_t(to); ++y)
+    for (size_t y = 0; y < size_t(to); ++y) {
+        if (Cancelled(cancel)) return false;
         for (size_t x = 0; x < size_t(width); ++x)
             for (size_t c = 0; c < 4; ++c) {
                 float sum = 0;
@@ -75,11 +86,13 @@ void ResampleColumns(const In* source, Out* result, int width, int from, int to)
                            float(source[(size_t(tap.source) * size_t(width) + x) * 4 + c]);
                 Store(sum, result[(y * size_t(width) + x) * 4 + c]);
             }
+    }
+    return true;
 }
 
 } // namespace
 
-Image ResizeImage(const Image& bgra, int width, int height) {
+Image ResizeImage(const Image& bgra, int width, int height, const std::atomic<bool>* cancel) {
     if (BitsPerPixel(bgra.format) != 32 || width <= 0 || height <= 0 ||
         bgra.pixels.size() != LevelSize(bgra.format, bgra.width, bgra.height))
         return {};
@@ -93,12 +106,16 @@ Image ResizeImage(const Image& bgra, int width, int height) {
     Image out = MakeImage(bgra.format, width, height);
     if (w1 * h0 <= w0 * h1) {
         std::vector<float> rows(w1 * h0 * 4);
-        ResampleRows(bgra.pixels.data(), rows.data(), bgra.height, bgra.width, width);
-        ResampleColumns(rows.data(), out.pixels.data(), width, bgra.height, height);
+        if (!ResampleRows(bgra.pixels.data(), rows.data(), bgra.height, bgra.width, width,
+                          cancel) ||
+            !ResampleColumns(rows.data(), out.pixels.data(), width, bgra.height, height, cancel))
+            return {};
     } else {
         std::vector<float> columns(w0 * h1 * 4);
-        ResampleColumns(bgra.pixels.data(), columns.data(), bgra.width, bgra.height, height);
-        ResampleRows(columns.data(), out.pixels.data(), height, bgra.width, width);
+        if (!ResampleColumns(bgra.pixels.data(), columns.data(), bgra.width, bgra.height, height,
+                             cancel) ||
+            !ResampleRows(columns.data(), out.pixels.data(), height, bgra.width, width, cancel))
+            return {};
     }
     return out;
 }
@@ -110,9 +127,9 @@ TextureSize PowerOfTwoSize(int width, int height) {
     return size;
 }
 
-Image StretchToPowerOfTwo(const Image& bgra) {
+Image StretchToPowerOfTwo(const Image& bgra, const std::atomic<bool>* cancel) {
     const TextureSize size = PowerOfTwoSize(bgra.width, bgra.height);
-    return ResizeImage(bgra, size.width, size.height);
+    return ResizeImage(bgra, size.width, size.height, cancel);
 }
 
 } // namespace platform::image

@@ -4,12 +4,16 @@
 
 #include "platform/image/image.h"
 
+#include <atomic>
+
 namespace platform::image {
 
 // A 32-bit BGRA picture (A8R8G8B8 or X8R8G8B8) resampled to width x height.
 // Each output pixel weighs the source pixels under it with a tent whose
-// width grows with the reduction, so shrinking does not alias.
-Image ResizeImage(const Image& bgra, int width, int height);
+// width grows with the reduction, so shrinking does not alias. Empty once
+// `cancel` is set (it is looked at every row).
+Image ResizeImage(const Image& bgra, int width, int height,
+                  const std::atomic<bool>* cancel = nullptr);
 
 struct TextureSize {
     int width = 0;
@@ -22,7 +26,7 @@ struct TextureSize {
 // until it has not, so such a picture is shrunk instead.
 TextureSize PowerOfTwoSize(int width, int height);
 
-// The picture resampled to PowerOfTwoSize.
-Image StretchToPowerOfTwo(const Image& bgra);
+// The picture resampled to PowerOfTwoSize (empty once `cancel` is set).
+Image StretchToPowerOfTwo(const Image& bgra, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace platform::image

@@ -98,7 +98,7 @@ TextureImage MakeCacheTexture(const Image& source, bool bump, const std::atomic<
     const bool alpha = source.format == PixelFormat::A8R8G8B8;
     Image level = IsPowerOfTwo(source.width) && IsPowerOfTwo(source.height)
                       ? source
-                      : platform::image::StretchToPowerOfTwo(source);
+                      : platform::image::StretchToPowerOfTwo(source, cancel);
     if (level.Empty() || cancelled()) return {};
     const int count = CacheMipCount(level.width, level.height);
 

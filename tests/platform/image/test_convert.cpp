@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 
 using namespace platform::image;
@@ -182,6 +183,9 @@ TEST(ImageResize, StretchesToPowersOfTwoWithoutChangingFlatColour) {
         EXPECT_EQ(stretched.pixels[i + 2], 30);
     }
     EXPECT_EQ(StretchToPowerOfTwo(Filled(PixelFormat::X8R8G8B8, 16, 1, 0, 0, 0, 0)).width, 16);
+    // Stopped from another thread, it gives nothing.
+    const std::atomic<bool> stop{true};
+    EXPECT_TRUE(StretchToPowerOfTwo(flat, &stop).Empty());
     EXPECT_EQ(NextPowerOfTwo(257), 512);
     EXPECT_EQ(NextPowerOfTwo(0), 1);
 
