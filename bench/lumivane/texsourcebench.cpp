@@ -123,9 +123,23 @@ int Measure(int threads, const std::vector<std::string>& files, bool decode) {
         } else {
             std::printf("  walk: %s\n", error.c_str());
         }
+        // The packet reader walks every code block of every layer: past the
+        // bound on those it is never run, as it could take minutes.
+        Jpeg2000Work work;
+        if (!MeasureJpeg2000Work(stream, work, &error)) {
+            std::printf("  blocks: %s\n", error.c_str());
+            continue;
+        }
+        std::printf("  blocks: %llu%s code blocks and precincts, %.4f of the bound; %llu steps "
+                    "of their packet headers, %.4f of the bound\n",
+                    (unsigned long long)work.blocks, work.partial ? " or more" : "",
+                    double(work.blocks) / double(kMaxJpeg2000Blocks),
+                    (unsigned long long)work.steps, double(work.steps) / double(kMaxJpeg2000Steps));
         Jpeg2000Passes passes;
         const auto measureStart = std::chrono::steady_clock::now();
-        if (MeasureJpeg2000Passes(stream, passes, &error)) {
+        if (work.partial || work.blocks > kMaxJpeg2000Blocks || work.steps > kMaxJpeg2000Steps) {
+            std::printf("  packets: not read, the headers being beyond the bound\n");
+        } else if (MeasureJpeg2000Passes(stream, passes, &error)) {
             std::printf("  packets: %llu bytes of data, %llu passes over samples, work %llu (%.1f "
                         "a byte), %.2f of what its bytes carry, %.2f of what its picture asks; "
                         "read in %.3f s\n",
