@@ -53,6 +53,16 @@ bool RemoveFile(const std::filesystem::path& path, std::string* error) {
     return Fail(error, "cannot delete " + path.string() + ": " + code.message());
 }
 
+// Once the output is written: the source and the Targa between them go,
+// the first failure to delete being the one said.
+bool RemoveSourceAndTarga(const std::filesystem::path& texFile,
+                          const std::filesystem::path& tgaFile, std::string* error) {
+    std::string ignored;
+    const bool texGone = RemoveFile(texFile, error);
+    const bool tgaGone = RemoveFile(tgaFile, texGone ? error : &ignored);
+    return texGone && tgaGone;
+}
+
 } // namespace
 
 bool IsBumpTextureName(std::string_view fileName) {
@@ -170,9 +180,7 @@ bool FinishTexture(const ImageCodecTable& codecs, const std::filesystem::path& t
         RemoveFile(tgaFile, &ignored);
         return false;
     }
-    const bool texGone = RemoveFile(texFile, error);
-    const bool tgaGone = RemoveFile(tgaFile, texGone ? error : &ignored);
-    return texGone && tgaGone;
+    return RemoveSourceAndTarga(texFile, tgaFile, error);
 }
 
 bool FinishLoadScreen(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
@@ -186,9 +194,7 @@ bool FinishLoadScreen(const ImageCodecTable& codecs, const std::filesystem::path
         RemoveFile(tgaFile, &ignored);
         return false;
     }
-    const bool texGone = RemoveFile(texFile, error);
-    const bool tgaGone = RemoveFile(tgaFile, texGone ? error : &ignored);
-    return texGone && tgaGone;
+    return RemoveSourceAndTarga(texFile, tgaFile, error);
 }
 
 bool ConvertTexture(const ImageCodecTable& codecs, const std::filesystem::path& texFile,

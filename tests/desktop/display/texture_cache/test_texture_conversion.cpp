@@ -48,6 +48,19 @@ protected:
         return uint16_t(level.pixels[i] | level.pixels[i + 1] << 8);
     }
 
+    // Writes the source `name` and converts it: it must be refused for
+    // what its bytes hold, in words that say `words`.
+    void ExpectRefused(const std::string& name, const std::vector<uint8_t>& file,
+                       const std::string& words) {
+        SCOPED_TRACE(name);
+        WriteBytes(Textures() / name, file);
+        std::string error;
+        bool refused = false;
+        EXPECT_FALSE(ConvertTexture(codecs, Textures() / name, &error, &refused));
+        EXPECT_TRUE(refused);
+        EXPECT_NE(error.find(words), std::string::npos) << error;
+    }
+
     platform_test::TempDir root;
     ImageCodecTable codecs;
 };
@@ -416,15 +429,8 @@ TEST_F(LvTextureConversion, ASourceAskingTooMuchOfTheDecoderIsRefusedFromItsHead
                                  2, 1),
          "packets are arranged so that finding them would take its decoder far longer than a "
          "picture may take"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteBytes(Textures() / c.name, c.file);
-        std::string error;
-        bool refused = false;
-        EXPECT_FALSE(ConvertTexture(codecs, Textures() / c.name, &error, &refused));
-        EXPECT_TRUE(refused);
-        EXPECT_NE(error.find(c.words), std::string::npos) << error;
-    }
+    for (const auto& c : cases)
+        ExpectRefused(c.name, c.file, c.words);
     EXPECT_EQ(Listing(Textures()),
               (std::vector<std::string>{"Fine.tex", "Layered.tex", "Passes.tex", "Walking.tex"}));
 
@@ -461,15 +467,8 @@ TEST_F(LvTextureConversion, WhatTheDecoderWillUseIsWeighedHoweverTheHeadersSayIt
          "layers of code blocks"},
         {"Palette.tex", test_support::InJp2FileWithPalette(grey, 256, 256, 255),
          "palette makes 255 components"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteBytes(Textures() / c.name, c.file);
-        std::string error;
-        bool refused = false;
-        EXPECT_FALSE(ConvertTexture(codecs, Textures() / c.name, &error, &refused));
-        EXPECT_TRUE(refused);
-        EXPECT_NE(error.find(c.words), std::string::npos) << error;
-    }
+    for (const auto& c : cases)
+        ExpectRefused(c.name, c.file, c.words);
     WriteBytes(Textures() / "Coloured.tex", test_support::InJp2FileWithPalette(grey, 256, 256, 3));
     std::string error;
     EXPECT_TRUE(ConvertTexture(codecs, Textures() / "Coloured.tex", &error)) << error;
