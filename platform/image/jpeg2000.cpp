@@ -386,16 +386,6 @@ int ResolutionCount(int width, int height) {
     return levels;
 }
 
-// The smallest number of halvings that brings a picture of the reference
-// grid's area x0..x1, y0..y1 within the pixel bound.
-uint32_t ReductionFor(const opj_image_t& image) {
-    uint32_t factor = 0;
-    while (factor < 31 && !WithinPixelBound(Reduced(image.x1, factor) - Reduced(image.x0, factor),
-                                            Reduced(image.y1, factor) - Reduced(image.y0, factor)))
-        ++factor;
-    return factor;
-}
-
 // The decode proper, once the size marker has passed.
 bool DecodeChecked(std::span<const uint8_t> bytes, Jpeg2000Kind kind, Image& out,
                    std::string* error, int maxSide, int threads) {
@@ -446,7 +436,7 @@ bool DecodeChecked(std::span<const uint8_t> bytes, Jpeg2000Kind kind, Image& out
     if (!CheckComponents(*image, error)) return false;
     // A larger picture is decoded at a resolution its stream holds, so that
     // neither the decoder's planes nor ours ever have its full size.
-    const uint32_t factor = ReductionFor(*image);
+    const uint32_t factor = jpeg2000::DecodedReduction(image->x0, image->y0, image->x1, image->y1);
     if (factor > 0 && !opj_set_decoded_resolution_factor(codec.get(), factor))
         return ImageFail(error, "the JPEG-2000 picture is " + std::to_string(width) + " x " +
                                     std::to_string(height) + " pixels, more than the " +

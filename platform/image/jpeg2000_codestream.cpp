@@ -2,6 +2,8 @@
 // for its header readers.
 #include "platform/image/jpeg2000_codestream.h"
 
+#include "platform/image/image.h"
+
 #include <algorithm>
 
 namespace platform::image::jpeg2000 {
@@ -42,6 +44,14 @@ uint64_t Grid::Samples(uint32_t c) const {
         return last > first ? last - first : 0;
     };
     return along(left, right, dx[c]) * along(top, bottom, dy[c]);
+}
+
+uint32_t DecodedReduction(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+    uint32_t factor = 0;
+    while (factor < 31 && !WithinPixelBound(CeilDivPow2(right, factor) - CeilDivPow2(left, factor),
+                                            CeilDivPow2(bottom, factor) - CeilDivPow2(top, factor)))
+        ++factor;
+    return factor;
 }
 
 namespace {

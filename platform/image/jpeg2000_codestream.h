@@ -31,6 +31,11 @@ inline uint32_t CeilDiv(uint32_t a, uint32_t d) {
     return uint32_t((uint64_t(a) + d - 1) / d);
 }
 
+// The times the decoder halves a picture whose reference grid spans
+// left..right and top..bottom, so that it keeps within the pixel bound
+// (image.h): as few as it takes.
+uint32_t DecodedReduction(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
+
 // The reference grid, its tiles and the components' sampling steps.
 struct Grid {
     uint32_t right = 0, bottom = 0, left = 0, top = 0;

@@ -7,7 +7,6 @@
 // are only stepped over.
 #include "platform/image/jpeg2000_packets.h"
 
-#include "platform/image/image.h"
 #include "platform/image/image_error.h"
 #include "platform/image/jpeg2000_packet_bits.h"
 #include "platform/image/jpeg2000_pass_price.h"
@@ -340,12 +339,7 @@ bool MeasureJpeg2000Passes(std::span<const uint8_t> s, Jpeg2000Passes& out, std:
     // A picture of more pixels than any may have is decoded halved as many
     // times as it takes: what it asks is weighed at that size.
     const Grid& grid = headers.grid;
-    uint32_t reduction = 0;
-    while (
-        reduction < 31 &&
-        !WithinPixelBound(CeilDivPow2(grid.right, reduction) - CeilDivPow2(grid.left, reduction),
-                          CeilDivPow2(grid.bottom, reduction) - CeilDivPow2(grid.top, reduction)))
-        ++reduction;
+    const uint32_t reduction = DecodedReduction(grid.left, grid.top, grid.right, grid.bottom);
     // What a real picture of this size and depth may ask.
     passes.pictureWork = kFreeJpeg2000PictureWork;
     for (uint32_t c = 0; c < grid.components; ++c)
