@@ -282,29 +282,16 @@ Image ToBgra(const opj_image_t& image, int width, int height, uint32_t factor) {
 constexpr uint64_t kSmallestTilePart = 14;
 // Tile numbers are 16 bits wide.
 constexpr uint64_t kMostTiles = 65535;
-constexpr uint32_t kJp2CodeStreamBox = 0x6A703263; // "jp2c"
 
 using jpeg2000::BigEndian;
 
 // The code stream inside a JP2 file: the contents of its top-level "jp2c"
 // box. Empty when there is none.
 std::span<const uint8_t> CodeStreamOfJp2(std::span<const uint8_t> bytes) {
-    size_t at = 0;
-    while (bytes.size() - at >= 8) {
-        uint64_t length = BigEndian(bytes, at, 4);
-        const uint32_t type = BigEndian(bytes, at + 4, 4);
-        size_t header = 8;
-        if (length == 1) { // a 64-bit length follows the type
-            if (bytes.size() - at < 16) return {};
-            length = uint64_t(BigEndian(bytes, at + 8, 4)) << 32 | BigEndian(bytes, at + 12, 4);
-            header = 16;
-        } else if (length == 0) { // the box runs to the end of the file
-            length = bytes.size() - at;
-        }
-        if (length < header || length > bytes.size() - at) return {};
-        if (type == kJp2CodeStreamBox) return bytes.subspan(at + header, size_t(length) - header);
-        at += size_t(length);
-    }
+    jpeg2000::BoxHeader box;
+    for (size_t at = 0; jpeg2000::ReadBoxHeader(bytes, at, box); at += size_t(box.length))
+        if (box.type == jpeg2000::kJp2CodeStreamBox)
+            return bytes.subspan(at + box.size, size_t(box.length) - box.size);
     return {};
 }
 

@@ -15,7 +15,7 @@ constexpr uint32_t Type(const char (&name)[5]) {
            uint32_t(uint8_t(name[2])) << 8 | uint32_t(uint8_t(name[3]));
 }
 
-constexpr uint32_t kHeader = Type("jp2h"), kCodeStream = Type("jp2c");
+constexpr uint32_t kHeader = Type("jp2h"), kCodeStream = kJp2CodeStreamBox;
 constexpr uint32_t kPalette = Type("pclr"), kMapping = Type("cmap");
 // The boxes a header box holds; the decoder reads them after it too.
 constexpr uint32_t kHeaderBoxes[] = {Type("ihdr"), Type("colr"), Type("bpcc"),
@@ -64,18 +64,11 @@ struct Reader {
     // neither 0 nor beyond 32 bits.
     bool ReadHeader(std::span<const uint8_t> b) {
         while (!b.empty()) {
-            if (b.size() < 8) return false;
-            uint64_t length = BigEndian(b, 0, 4);
-            const uint32_t type = BigEndian(b, 4, 4);
-            size_t header = 8;
-            if (length == 1) {
-                if (b.size() < 16 || BigEndian(b, 8, 4) != 0) return false;
-                length = BigEndian(b, 12, 4);
-                header = 16;
-            }
-            if (length == 0 || length < header || length > b.size()) return false;
-            if (!ReadHeaderBox(type, b.subspan(header, size_t(length) - header))) return false;
-            b = b.subspan(size_t(length));
+            BoxHeader box;
+            if (!ReadBoxHeader(b, 0, box) || box.toEnd || box.length >> 32 != 0 ||
+                !ReadHeaderBox(box.type, b.subspan(box.size, size_t(box.length) - box.size)))
+                return false;
+            b = b.subspan(size_t(box.length));
         }
         return true;
     }
@@ -83,31 +76,42 @@ struct Reader {
 
 } // namespace
 
+bool ReadBoxHeader(std::span<const uint8_t> bytes, size_t at, BoxHeader& out) {
+    out = BoxHeader();
+    if (at > bytes.size() || bytes.size() - at < 8) return false;
+    out.length = BigEndian(bytes, at, 4);
+    out.type = BigEndian(bytes, at + 4, 4);
+    if (out.length == 1) { // a 64-bit length follows the type
+        out.size = 16;
+        if (bytes.size() - at < 16) return false;
+        out.length = uint64_t(BigEndian(bytes, at + 8, 4)) << 32 | BigEndian(bytes, at + 12, 4);
+    } else if (out.length == 0) { // the box runs to the end
+        out.toEnd = true;
+        out.length = bytes.size() - at;
+    }
+    return out.length >= out.size && out.length <= bytes.size() - at;
+}
+
 bool ReadJp2Palette(std::span<const uint8_t> file, Jp2Palette& out, std::string& why) {
     Reader reader;
     bool header = false;
     size_t at = 0;
     while (true) {
         if (file.size() - at < 8) return why = "it has no code stream box", false;
-        uint64_t length = BigEndian(file, at, 4);
-        const uint32_t type = BigEndian(file, at + 4, 4);
-        size_t boxHeader = 8;
-        if (length == 1) {
-            if (file.size() - at < 16 || BigEndian(file, at + 8, 4) != 0)
-                return why = "a box is longer than the decoder reads", false;
-            length = BigEndian(file, at + 12, 4);
-            boxHeader = 16;
-        } else if (length == 0) {
-            length = file.size() - at; // the last box
-        }
-        if (type == kCodeStream) {
+        // The code stream box's own length is weighed where it is read.
+        BoxHeader box;
+        const bool whole = ReadBoxHeader(file, at, box);
+        if (box.type == kCodeStream) {
             if (!header) return why = "its code stream comes before its header", false;
             break;
         }
-        if (length < boxHeader || length > file.size() - at)
-            return why = "a box runs past the end of the file", false;
+        if (box.size == 16 && (file.size() - at < 16 || BigEndian(file, at + 8, 4) != 0))
+            return why = "a box is longer than the decoder reads", false;
+        if (!whole) return why = "a box runs past the end of the file", false;
+        const uint32_t type = box.type;
+        const uint64_t length = box.length;
         const std::span<const uint8_t> body =
-            file.subspan(at + boxHeader, size_t(length) - boxHeader);
+            file.subspan(at + box.size, size_t(length) - box.size);
         if (type == kHeader) {
             if (!reader.ReadHeader(body)) return why = "its header box is damaged", false;
             header = true;

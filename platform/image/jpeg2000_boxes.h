@@ -11,6 +11,21 @@
 
 namespace platform::image::jpeg2000 {
 
+// The header of the box at `at` of `bytes`: its type, the header's own
+// size (8, or 16 with a 64-bit length), and the box's whole length, which a
+// length of 0 ("to the end", `toEnd`) makes all that remains. False when
+// the header is cut short or the box runs past the end (or is shorter than
+// its header).
+struct BoxHeader {
+    uint32_t type = 0;
+    size_t size = 8;
+    uint64_t length = 0;
+    bool toEnd = false;
+};
+bool ReadBoxHeader(std::span<const uint8_t> bytes, size_t at, BoxHeader& out);
+
+inline constexpr uint32_t kJp2CodeStreamBox = 0x6A703263; // "jp2c"
+
 struct Jp2Palette {
     bool applied = false;       // a palette and a component mapping, which the decoder applies
     uint32_t channels = 0;      // the components it then makes
