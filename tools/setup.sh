@@ -17,7 +17,7 @@ packages=(
   libsdl2-dev libepoxy-dev libx11-dev libxext-dev libxi-dev libgl1-mesa-dri libegl-mesa0 libegl1
   libsqlite3-dev libopenal-dev libmpg123-dev libenet-dev
   libjpeg-dev libpng-dev libsquish-dev libfreetype-dev fonts-dejavu-core
-  libcurl4-openssl-dev libopenjp2-7-dev libopenjp2-tools libxxhash-dev
+  libcurl4-openssl-dev libopenjp2-7-dev libopenjp2-tools libxxhash-dev libseccomp-dev
   lame xvfb xauth xdotool
 )
 
