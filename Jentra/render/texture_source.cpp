@@ -7,6 +7,7 @@
 #include "Jentra/JTFile.h"
 #include "Jentra/render/texture_names.h"
 #include "Jentra/render/texture_refusal.h"
+#include "platform/binary_io.h"
 #include "platform/image/convert.h"
 #include "platform/image/dds.h"
 #include "platform/image/image_error.h"
@@ -274,9 +275,11 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
         out.refusalName =
             RefusalName(name, rules.dds ? "DDS" : platform::image::FormatName(rules.format));
     std::string earlier;
-    if (keep && RememberedRefusal(out.refusalName, sourcePath, limits.maxSide, earlier))
+    if (keep && RememberedRefusal(out.refusalName, sourcePath, limits.maxSide, earlier)) {
+        platform::RemoveAbandonedTempFiles(TexturePath(out.refusalName));
         return Fail(&error, "refused at an earlier load: " + earlier + "; it is tried again when " +
                                 "the picture changes or " + out.refusalName + " is deleted");
+    }
     if (rules.dds) {
         if (!LoadAsItIs(sourcePath, mips, limits, out.image, error, judged, out.source))
             return false;
@@ -303,6 +306,9 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
                       limits, out.image, ignored)) {
             out.source = source;
             out.fromCache = true;
+            // A whole cache is never written again: what a writer killed
+            // as it wrote it left goes now, or it would stay for good.
+            platform::RemoveAbandonedTempFiles(cachePath);
             return true;
         }
     }

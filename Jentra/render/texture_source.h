@@ -89,6 +89,8 @@ struct LoadedFrame {
 // picture reading no more than those the refusal rested on (only the head
 // of one refused from its header); a shortage of memory is not: it belongs to
 // the start it happened in, and the next load tries the picture again.
+// A load that reads a cache or a marker removes what writers of it that
+// are gone left beside it (platform::RemoveAbandonedTempFiles).
 // Caches and refusals are kept only for a source inside the data folder
 // (texture_keeping.h); one elsewhere is read, or refused, afresh at every
 // load.

@@ -488,7 +488,7 @@ TEST_F(TextureManagerTest, OnePictureNamedInTwoSpellingsIsKeptOnce) {
     EXPECT_EQ(refused, 2u) << said;
 }
 
-TEST_F(TextureManagerTest, AWrittenCacheTakesAwayWhatKilledWritersOfItLeft) {
+TEST_F(TextureManagerTest, WhatKilledWritersOfACacheLeftGoesWhenItIsWrittenOrRead) {
     fs::create_directories(modules / "Chess" / "Park");
     const fs::path park = modules / "Chess" / "Park";
     WriteFlat("Chess/Park/grass.jpg");
@@ -528,4 +528,24 @@ TEST_F(TextureManagerTest, AWrittenCacheTakesAwayWhatKilledWritersOfItLeft) {
         EXPECT_TRUE(fs::exists(park / name)) << name;
     EXPECT_TRUE(fs::is_symlink(park / link));
     EXPECT_TRUE(fs::exists(park / "notes.txt"));
+
+    // Writers killed while another start wrote the very same files, and
+    // not yet gone when that start looked: the cache and the marker are
+    // whole and never written again, so the next start that reads them
+    // takes away what those writers left.
+    const std::vector<std::string> late = {"~grass_DXT1.dds.tmp" + gone + "-77",
+                                           "~broken_DXT1.refused.tmp" + gone + "-78"};
+    for (const std::string& name : late)
+        WriteBytes("Chess/Park/" + name, {1, 2});
+    const auto written = fs::last_write_time(park / "~grass_DXT1.dds") - std::chrono::hours(24);
+    fs::last_write_time(park / "~grass_DXT1.dds", written);
+    fs::last_write_time(park / "~broken_DXT1.refused", written);
+    JTTextureMan next(display);
+    EXPECT_NE(next.Load("Chess\\Park\\grass.jpg"), nullptr);
+    EXPECT_EQ(next.Load("Chess\\Park\\broken.jpg"), nullptr);
+    EXPECT_EQ(fs::last_write_time(park / "~grass_DXT1.dds"), written);
+    EXPECT_EQ(fs::last_write_time(park / "~broken_DXT1.refused"), written);
+    for (const std::string& name : late)
+        EXPECT_FALSE(fs::exists(park / name)) << name;
+    EXPECT_TRUE(fs::exists(park / kept.front()));
 }
