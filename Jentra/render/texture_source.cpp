@@ -276,6 +276,7 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
             RefusalName(name, rules.dds ? "DDS" : platform::image::FormatName(rules.format));
     std::string earlier;
     if (keep && RememberedRefusal(out.refusalName, sourcePath, limits.maxSide, earlier)) {
+        out.remembered = true;
         platform::RemoveAbandonedTempFiles(TexturePath(out.refusalName));
         return Fail(&error, "refused at an earlier load: " + earlier + "; it is tried again when " +
                                 "the picture changes or " + out.refusalName + " is deleted");

@@ -64,6 +64,9 @@ struct LoadedFrame {
     // they were read (for a refusal from its header, its head); unset
     // when that is not known, and then a refusal is not remembered.
     std::optional<SourceStamp> source;
+    // Refused from the marker of an earlier load: that load said why, and
+    // this one need not say it again.
+    bool remembered = false;
 };
 
 // Loads one frame: a DDS as it is; otherwise the cached conversion while it
@@ -87,10 +90,11 @@ struct LoadedFrame {
 // source holds (its size, damage, no picture) is remembered beside the
 // source, and while the source holds the same bytes later loads refuse the
 // picture reading no more than those the refusal rested on (only the head
-// of one refused from its header); a shortage of memory is not: it belongs to
-// the start it happened in, and the next load tries the picture again.
-// A load that reads a cache or a marker removes what writers of it that
-// are gone left beside it (platform::RemoveAbandonedTempFiles).
+// of one refused from its header), and mark it `remembered`; a shortage
+// of memory is not: it belongs to the start it happened in, and the next
+// load tries the picture again. A load that reads a cache or a marker
+// removes what writers of it that are gone left beside it
+// (platform::RemoveAbandonedTempFiles).
 // Caches and refusals are kept only for a source inside the data folder
 // (texture_keeping.h); one elsewhere is read, or refused, afresh at every
 // load.

@@ -444,7 +444,8 @@ TEST_F(TextureManagerTest, APictureIsKnownByItsBytesWhateverItsLengthAndDate) {
     EXPECT_EQ(drawn("Chess\\Park\\board.jpg"), 0u);
     EXPECT_EQ(drawn("Chess\\Park\\board.jpg"), 0u);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("refused at an earlier load"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(fs::exists(park / "~board_DXT1.refused"));
     const auto date = fs::last_write_time(park / "board.jpg");
     WriteBytes("Chess/Park/board.jpg", good);
     fs::last_write_time(park / "board.jpg", date);
@@ -477,15 +478,11 @@ TEST_F(TextureManagerTest, OnePictureNamedInTwoSpellingsIsKeptOnce) {
     fs::last_write_time(cache, before);
     fs::last_write_time(marker, before);
 
-    // The next start reads the cache and the marker for both, writing neither.
-    const std::string said = start();
+    // The next start reads the cache and the marker for both, writing
+    // neither, and says nothing.
+    EXPECT_EQ(start(), "");
     EXPECT_EQ(fs::last_write_time(cache), before);
     EXPECT_EQ(fs::last_write_time(marker), before);
-    size_t refused = 0;
-    for (size_t at = said.find("earlier load"); at != std::string::npos;
-         at = said.find("earlier load", at + 1))
-        ++refused;
-    EXPECT_EQ(refused, 2u) << said;
 }
 
 TEST_F(TextureManagerTest, WhatKilledWritersOfACacheLeftGoesWhenItIsWrittenOrRead) {
