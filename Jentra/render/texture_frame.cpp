@@ -74,7 +74,8 @@ bool JTTextureFrame::Load(JTDisplay* display, const char* name, bool mips, bool)
         // The picture was paid for in full before the device refused it.
         // A shortage of memory is not remembered (RememberRefusal).
         if (loaded.source && jentra::textures::RememberRefusal(
-                                 loaded.refusalName, name, *loaded.source, limits.maxSide, error))
+                                 loaded.refusalName, name, *loaded.source, limits.maxSide, error,
+                                 loaded.companion ? &*loaded.companion : nullptr))
             error += "; remembered in " + loaded.refusalName;
         std::fprintf(stderr, "Jentra: texture %s: %s\n", name, error.c_str());
         return false;

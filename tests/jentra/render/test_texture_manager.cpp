@@ -11,6 +11,7 @@
 #include "platform/image/bmp.h"
 #include "platform/image/convert.h"
 #include "platform/image/dds.h"
+#include "platform/image/jpeg.h"
 #include "platform/image/png.h"
 #include "platform/image/tga.h"
 
@@ -545,4 +546,54 @@ TEST_F(TextureManagerTest, WhatKilledWritersOfACacheLeftGoesWhenItIsWrittenOrRea
     for (const std::string& name : late)
         EXPECT_FALSE(fs::exists(park / name)) << name;
     EXPECT_TRUE(fs::exists(park / kept.front()));
+}
+
+TEST_F(TextureManagerTest, ACompanionThatFailsItsPictureIsRememberedByTheBytesOfBoth) {
+    fs::create_directories(modules / "Chess" / "Park");
+    const fs::path park = modules / "Chess" / "Park", marker = park / "~clouds_DXT5.refused";
+    const char* name = "Chess\\Park\\clouds.jpg";
+    // One start: what it says of the clouds.
+    const auto start = [&](bool loads) {
+        JTTextureMan textures(display);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(textures.Load(name) != nullptr, loads);
+        return testing::internal::GetCapturedStderr();
+    };
+    std::vector<uint8_t> alpha;
+    ASSERT_TRUE(platform::image::EncodeJpeg(
+        Picture(16, 16, [](int x, int) { return Grey(uint8_t(x * 16)); }), 95, alpha));
+    // Damage in its scan, as a cut-off download or a bad disk leaves it.
+    const auto damaged = [&](size_t at) {
+        std::vector<uint8_t> bytes = alpha;
+        bytes.insert(bytes.end() - ptrdiff_t(at), {0xFF, 0x02});
+        return bytes;
+    };
+    WriteFlat("Chess/Park/clouds.jpg", 0xFFFFFFFFu);
+    WriteBytes("Chess/Park/clouds_alpha.jpg", damaged(2));
+
+    const std::string first = start(false);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
+    EXPECT_NE(first.find("clouds_alpha.jpg: JPEG cannot be read"), std::string::npos) << first;
+    EXPECT_NE(first.find("remembered in Chess\\Park\\~clouds_DXT5.refused"), std::string::npos)
+        << first;
+    // Later starts refuse it at once and say nothing: the first one did.
+    const auto written = fs::last_write_time(marker) - std::chrono::hours(24);
+    fs::last_write_time(marker, written);
+    EXPECT_EQ(start(false), "");
+    EXPECT_EQ(start(false), "");
+    EXPECT_EQ(fs::last_write_time(marker), written);
+
+    // Either file holding other bytes is tried again, whatever its date.
+    const auto date = fs::last_write_time(park / "clouds_alpha.jpg");
+    WriteBytes("Chess/Park/clouds_alpha.jpg", damaged(40));
+    fs::last_write_time(park / "clouds_alpha.jpg", date);
+    EXPECT_NE(start(false).find("clouds_alpha.jpg: JPEG cannot be read"), std::string::npos);
+    EXPECT_EQ(start(false), "");
+    WriteFlat("Chess/Park/clouds.jpg", 0xFFC0C0C0u);
+    EXPECT_NE(start(false).find("clouds_alpha.jpg: JPEG cannot be read"), std::string::npos);
+    // The companion mended: the clouds load, and the marker goes.
+    WriteBytes("Chess/Park/clouds_alpha.jpg", alpha);
+    fs::last_write_time(park / "clouds_alpha.jpg", date);
+    EXPECT_EQ(start(true), "");
+    EXPECT_FALSE(fs::exists(marker));
 }
