@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -379,6 +381,64 @@ pid_t TempFileWriter(const std::string& file, const std::string& name) {
     return pid <= 0x7FFFFFFFull ? pid_t(pid) : 0;
 }
 
+// Whether one thread ("/proc/<pid>/task/<tid>/stat") can never run its
+// program's code again: a zombie, dead, already in the kernel's exit path
+// (PF_EXITING among its flags), or with SIGKILL pending (as every thread of
+// a killed process has until it exits: it may finish a system call, never
+// return from it). False when that cannot be read.
+bool ThreadIsEnding(const fs::path& stat) {
+    // Files of /proc say they are empty: read until the end.
+    const int fd = ::open(stat.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[1024];
+    size_t length = 0;
+    for (ssize_t n;
+         length < sizeof buffer && (n = ::read(fd, buffer + length, sizeof buffer - length)) > 0;)
+        length += size_t(n);
+    ::close(fd);
+    const std::string text(buffer, length);
+    // Fields follow the last ')': the command name before it may hold
+    // anything. After it: the state (field 3), ..., the flags (field 9),
+    // ..., the pending signals (field 31).
+    size_t at = text.rfind(')');
+    if (at == std::string::npos) return false;
+    std::vector<std::string> fields;
+    while (fields.size() < 29 && at < text.size()) {
+        const size_t from = text.find_first_not_of(' ', at + 1);
+        if (from == std::string::npos) break;
+        at = std::min(text.find_first_of(" \n", from), text.size());
+        fields.push_back(text.substr(from, at - from));
+    }
+    if (fields.size() < 29 || fields[0].size() != 1) return false;
+    const auto number = [](const std::string& field, unsigned long long& value) {
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtoull(field.c_str(), &end, 10);
+        return !field.empty() && errno == 0 && *end == '\0';
+    };
+    constexpr unsigned long long kExiting = 0x4; // PF_EXITING
+    unsigned long long flags = 0, pending = 0;
+    if (!number(fields[6], flags) || !number(fields[28], pending)) return false;
+    return std::strchr("ZXx", fields[0][0]) != nullptr || (flags & kExiting) != 0 ||
+           (pending & (1ull << (SIGKILL - 1))) != 0;
+}
+
+// Whether the writer `pid` is gone: no such process, or one killed and not
+// yet gone, every thread of it ending (ThreadIsEnding), as a killed program
+// is while the kernel tears it down and until its parent reaps it. A
+// process whose threads cannot all be read counts as living.
+bool WriterIsGone(pid_t pid) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+    std::error_code ec;
+    bool any = false;
+    for (fs::directory_iterator it(tasks, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!ThreadIsEnding(it->path() / "stat")) return false;
+        any = true;
+    }
+    return any && !ec;
+}
+
 } // namespace
 
 int RemoveAbandonedTempFiles(const fs::path& target) {
@@ -389,8 +449,7 @@ int RemoveAbandonedTempFiles(const fs::path& target) {
     int removed = 0;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const pid_t pid = TempFileWriter(it->path().filename().string(), name);
-        // A pid that signals, or that we may not signal, is a living writer.
-        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        if (pid <= 0 || !WriterIsGone(pid)) continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         removed += ::unlink(it->path().c_str()) == 0;

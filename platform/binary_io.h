@@ -188,9 +188,12 @@ private:
 // Removes the temporary files that writers of `target` which are gone left
 // beside it (a process killed between FileWriter::Open and Commit): the
 // regular files of its folder named exactly "<target's name>.tmp<pid>-<n>"
-// whose pid names no living process. Files of living writers (this
-// process's own included) stay, as do symbolic links and anything named
-// otherwise; nothing below the folder is looked at. Returns how many went.
+// whose pid names no process, or one that can never run its code again
+// (killed and on its way out: every thread of it a zombie, exiting, or with
+// SIGKILL pending, as /proc tells). Files of living writers (this process's
+// own included, and any whose state cannot be read) stay, as do symbolic
+// links and anything named otherwise; nothing below the folder is looked
+// at. Returns how many went.
 int RemoveAbandonedTempFiles(const std::filesystem::path& target);
 
 // Whole-file helpers with a clear message in *error on failure. Reading

@@ -61,7 +61,9 @@ bool JTTextureFrame::Load(JTDisplay* display, const char* name, bool mips, bool)
     std::string error;
     const jentra::textures::TextureLimits limits = LimitsOf(*device);
     if (!jentra::textures::LoadFrameImage(name, mips, loaded, &error, limits)) {
-        std::fprintf(stderr, "Jentra: texture %s: %s\n", name, error.c_str());
+        // A refusal remembered from an earlier start was said at that one.
+        if (!loaded.remembered)
+            std::fprintf(stderr, "Jentra: texture %s: %s\n", name, error.c_str());
         return false;
     }
     if (!loaded.note.empty())
@@ -72,7 +74,8 @@ bool JTTextureFrame::Load(JTDisplay* display, const char* name, bool mips, bool)
         // The picture was paid for in full before the device refused it.
         // A shortage of memory is not remembered (RememberRefusal).
         if (loaded.source && jentra::textures::RememberRefusal(
-                                 loaded.refusalName, name, *loaded.source, limits.maxSide, error))
+                                 loaded.refusalName, name, *loaded.source, limits.maxSide, error,
+                                 loaded.companion ? &*loaded.companion : nullptr))
             error += "; remembered in " + loaded.refusalName;
         std::fprintf(stderr, "Jentra: texture %s: %s\n", name, error.c_str());
         return false;

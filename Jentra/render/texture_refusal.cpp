@@ -1,6 +1,7 @@
-// Markers of refused texture pictures: five lines of text, a mark of our
-// own, the source's name (for people), the length and digest of the bytes
-// judged, the device's largest texture side and the reason.
+// Markers of refused texture pictures: lines of text, a mark of our own,
+// the source's name (for people), the length and digest of the bytes
+// judged, those of the companion's bytes when the companion failed the
+// picture, the device's largest texture side and the reason.
 #include "Jentra/render/texture_refusal.h"
 
 #include "Jentra/render/texture_names.h"
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace jentra::textures {
 
@@ -35,6 +37,17 @@ bool NextLine(const std::string& text, size_t& at, std::string& line) {
     return true;
 }
 
+// Whether the file at `path` holds the bytes `stamp` (StampText) says,
+// reading no more of it than those.
+bool HoldsBytes(const std::string& path, const std::string& stamp) {
+    uint64_t size = 0, judged = 0;
+    if (path.empty() || !ParseStampLengths(stamp, size, judged)) return false;
+    std::error_code ec;
+    if (fs::file_size(path, ec) != size || ec) return false;
+    SourceStamp now;
+    return ReadStamp(path, now, judged) && now.size == size && StampText(now) == stamp;
+}
+
 } // namespace
 
 std::string RefusalName(const std::string& source, const char* formatName) {
@@ -44,14 +57,19 @@ std::string RefusalName(const std::string& source, const char* formatName) {
 }
 
 bool RememberRefusal(const std::string& refusal, const std::string& source,
-                     const SourceStamp& stamp, int maxTextureSide, const std::string& reason) {
+                     const SourceStamp& stamp, int maxTextureSide, const std::string& reason,
+                     const SourceStamp* companion) {
     if (refusal.empty() || platform::image::IsOutOfMemoryError(reason)) return false;
     const std::string path = KeepingPath(refusal);
     if (path.empty()) return false;
     std::string text = std::string(kMark) + "\nsource ";
     for (char c : source.substr(0, kJTTextureNameSize))
         text += c == '\n' || c == '\r' ? ' ' : char(std::tolower(uint8_t(c)));
-    text += "\nfile " + StampText(stamp) + "\n" + DeviceLine(maxTextureSide) + "\n";
+    text += "\nfile " + StampText(stamp) + "\n";
+    // Before the device's line, where builds that knew no companion line
+    // expect that line: to them the marker is none of theirs.
+    if (companion) text += "companion " + StampText(*companion) + "\n";
+    text += DeviceLine(maxTextureSide) + "\n";
     for (char c : reason.substr(0, kMaxMarkerBytes / 2))
         text += c == '\n' ? ' ' : c;
     text += "\n";
@@ -59,7 +77,7 @@ bool RememberRefusal(const std::string& refusal, const std::string& source,
 }
 
 bool RememberedRefusal(const std::string& refusal, const std::string& sourcePath,
-                       int maxTextureSide, std::string& reason) {
+                       const std::string& companionPath, int maxTextureSide, std::string& reason) {
     const std::string path = TexturePath(refusal);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return false;
@@ -67,19 +85,23 @@ bool RememberedRefusal(const std::string& refusal, const std::string& sourcePath
     if (!platform::ReadWholeFile(path, text, nullptr, kMaxMarkerBytes)) return false;
     // A marker written before markers recorded the bytes they judged (a
     // modification time in place of a digest) parses as none: its picture
-    // is judged afresh.
+    // is judged afresh. One without a companion line rests on the source
+    // alone, as every marker did before companions were remembered.
     size_t at = 0;
     std::string mark, name, file, device;
-    uint64_t size = 0, judged = 0;
+    std::optional<std::string> companion;
     if (!NextLine(text, at, mark) || mark != kMark || !NextLine(text, at, name) ||
         name.rfind("source ", 0) != 0 || !NextLine(text, at, file) || file.rfind("file ", 0) != 0 ||
-        !ParseStampLengths(file.substr(5), size, judged) || !NextLine(text, at, device) ||
-        device != DeviceLine(maxTextureSide))
+        !NextLine(text, at, device))
         return false;
-    // Only the bytes judged are read, and none when the length differs.
-    if (fs::file_size(sourcePath, ec) != size || ec) return false;
-    SourceStamp now;
-    if (!ReadStamp(sourcePath, now, judged) || now.size != size || "file " + StampText(now) != file)
+    if (device.rfind("companion ", 0) == 0) {
+        companion = device.substr(10);
+        if (!NextLine(text, at, device)) return false;
+    }
+    if (device != DeviceLine(maxTextureSide)) return false;
+    // Only the bytes judged are read, and none when a length differs.
+    if (!HoldsBytes(sourcePath, file.substr(5)) ||
+        (companion && !HoldsBytes(companionPath, *companion)))
         return false;
     std::string said = text.substr(at);
     while (!said.empty() && (said.back() == '\n' || said.back() == '\r'))

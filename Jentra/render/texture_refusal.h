@@ -3,12 +3,14 @@
 // small text file, so that later starts refuse them at once instead of
 // paying for them again. A marker holds for the very bytes its verdict
 // rested on (the whole file, or the head of one refused from a header
-// found there: its length, and a digest of them) on a device with the same largest
-// texture side, whatever the file's date and however its name is spelt: any
-// other picture under that name, or deleting the marker, tries it again.
-// Markers are kept only inside the data folder. A shortage of memory is
-// never remembered: it belongs to the start it happened in, not to the
-// picture, which may well load at the next one.
+// found there: its length, and a digest of them; for a JPEG whose
+// "_alpha.jpg" companion failed it, the companion's bytes as well) on a
+// device with the same largest texture side, whatever the files' dates and
+// however the name is spelt: any other picture or companion under those
+// names, or deleting the marker, tries it again. Markers are kept only
+// inside the data folder. A shortage of memory is never remembered: it
+// belongs to the start it happened in, not to the picture, which may well
+// load at the next one.
 #pragma once
 
 #include "Jentra/render/texture_keeping.h"
@@ -24,24 +26,28 @@ std::string RefusalName(const std::string& source, const char* formatName);
 
 // Writes the marker `refusal` (a name below "modules\") of `source` (named
 // in it for people to read; it does not count), whose refusal rests on the
-// bytes `stamp` identifies; false when it cannot be written or would lie
+// bytes `stamp` identifies, and on those `companion` does when the source's
+// alpha companion failed it; false when it cannot be written or would lie
 // outside the data folder, which only means the next start tries again,
 // and when `reason` is a shortage of memory (image_error.h), which is not
 // written. Temporary files of earlier writers of the marker that are gone
 // are removed.
 bool RememberRefusal(const std::string& refusal, const std::string& source,
-                     const SourceStamp& stamp, int maxTextureSide, const std::string& reason);
+                     const SourceStamp& stamp, int maxTextureSide, const std::string& reason,
+                     const SourceStamp* companion = nullptr);
 
-// The reason a marker holds for the source file at `sourcePath`, as the
-// bytes it holds now, on a device of that largest side; false when there is
-// none, it was written for other bytes (another picture, of any date and
-// length, or another source: sources differing in their extension share a
-// marker), for another device, before markers recorded the bytes they
-// judged, or is not one of ours. Only the bytes the marker judged are read.
-// A marker whose reason is a shortage of memory (older builds wrote them)
-// holds for nothing and is deleted.
+// The reason a marker holds for the source file at `sourcePath` (and, for a
+// marker that rests on a companion too, the companion at `companionPath`,
+// "" when the source has none), as the bytes they hold now, on a device of
+// that largest side; false when there is none, it was written for other
+// bytes (another picture or companion, of any date and length, or another
+// source: sources differing in their extension share a marker), for
+// another device, before markers recorded the bytes they judged, or is not
+// one of ours. Only the bytes the marker judged are read. A marker whose
+// reason is a shortage of memory (older builds wrote them) holds for
+// nothing and is deleted.
 bool RememberedRefusal(const std::string& refusal, const std::string& sourcePath,
-                       int maxTextureSide, std::string& reason);
+                       const std::string& companionPath, int maxTextureSide, std::string& reason);
 
 // Deletes the marker, if there is one inside the data folder.
 void ForgetRefusal(const std::string& refusal);

@@ -7,6 +7,7 @@
 #include "Jentra/JTFile.h"
 #include "Jentra/render/texture_names.h"
 #include "Jentra/render/texture_refusal.h"
+#include "platform/binary_io.h"
 #include "platform/image/convert.h"
 #include "platform/image/dds.h"
 #include "platform/image/image_error.h"
@@ -214,9 +215,11 @@ bool TargaHasAlpha(const std::string& path) {
 }
 
 // The source converted by the rules; a JPEG's companion gives its alpha.
-// `judged` and `stamp` as for LoadPicture, of the source only: its
-// companion may change without the source. `companion`: the stamp of the
-// companion's bytes that gave the alpha, when one did.
+// `judged` and `stamp` as for LoadPicture, of the source. `companion`: the
+// stamp of the companion's bytes that gave the alpha, or that were judged
+// with the source's when the companion failed the picture for what it
+// holds (damage, no picture, a size other than the source's); unset when
+// the source failed on its own, which the companion has no part in.
 bool ConvertSource(const std::string& name, const NameRules& rules, bool mips,
                    const TextureLimits& limits, TextureImage& out, std::string& error,
                    std::string& note, bool& judged, std::optional<SourceStamp>& stamp,
@@ -235,12 +238,13 @@ bool ConvertSource(const std::string& name, const NameRules& rules, bool mips,
         char alphaName[kJTTextureNameSize];
         GetJPGAlphaFilename(alphaName, name.c_str());
         Image alpha;
-        if (!LoadPicture(TexturePath(alphaName), limits, alpha, error, nullptr, nullptr,
+        if (!LoadPicture(TexturePath(alphaName), limits, alpha, error, nullptr, &judged,
                          &companion))
             return false;
         // A companion of another size would not match the picture pixel
         // for pixel.
-        if (alpha.width != picture.width || alpha.height != picture.height)
+        judged = alpha.width != picture.width || alpha.height != picture.height;
+        if (judged)
             return Fail(&error, std::string(alphaName) + " is " + std::to_string(alpha.width) +
                                     " x " + std::to_string(alpha.height) + ", " + name + " is " +
                                     std::to_string(picture.width) + " x " +
@@ -273,10 +277,16 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
     if (keep)
         out.refusalName =
             RefusalName(name, rules.dds ? "DDS" : platform::image::FormatName(rules.format));
+    const bool withCompanion = rules.jpeg && rules.hasAlpha && !rules.bump;
+    const std::string companionPath = withCompanion ? CompanionPath(name) : std::string();
     std::string earlier;
-    if (keep && RememberedRefusal(out.refusalName, sourcePath, limits.maxSide, earlier))
+    if (keep &&
+        RememberedRefusal(out.refusalName, sourcePath, companionPath, limits.maxSide, earlier)) {
+        out.remembered = true;
+        platform::RemoveAbandonedTempFiles(TexturePath(out.refusalName));
         return Fail(&error, "refused at an earlier load: " + earlier + "; it is tried again when " +
                                 "the picture changes or " + out.refusalName + " is deleted");
+    }
     if (rules.dds) {
         if (!LoadAsItIs(sourcePath, mips, limits, out.image, error, judged, out.source))
             return false;
@@ -287,7 +297,6 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
 
     const std::string cacheName = CacheName(name, platform::image::FormatName(rules.format));
     const std::string cachePath = TexturePath(cacheName);
-    const bool withCompanion = rules.jpeg && rules.hasAlpha && !rules.bump;
     // The cache records the bytes it was made from; a damaged one, or one of
     // other bytes, is rebuilt from the source rather than trusted. The
     // source is digested before the cache is read: should it change
@@ -297,20 +306,23 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
         SourceStamp source, companion;
         std::string ignored;
         if (ReadStamp(sourcePath, source) &&
-            (!withCompanion || ReadStamp(CompanionPath(name), companion)) &&
+            (!withCompanion || ReadStamp(companionPath, companion)) &&
             LoadCache(cachePath,
                       CacheRecord(source, withCompanion ? &companion : nullptr, rules.bump), mips,
                       limits, out.image, ignored)) {
             out.source = source;
+            if (withCompanion) out.companion = companion;
             out.fromCache = true;
+            // A whole cache is never written again: what a writer killed
+            // as it wrote it left goes now, or it would stay for good.
+            platform::RemoveAbandonedTempFiles(cachePath);
             return true;
         }
     }
 
     // What is kept records the very bytes converted.
-    std::optional<SourceStamp> companion;
     if (!ConvertSource(name, rules, mips, limits, out.image, error, out.note, judged, out.source,
-                       companion))
+                       out.companion))
         return false;
     if (!keep || !out.source) return true;
     ForgetRefusal(out.refusalName); // one the picture has outgrown
@@ -319,7 +331,7 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
     if (writePath.empty()) return true;
     out.cacheWritten = platform::image::WriteDdsFile(
         writePath, out.image, nullptr,
-        CacheRecord(*out.source, companion ? &*companion : nullptr, rules.bump));
+        CacheRecord(*out.source, out.companion ? &*out.companion : nullptr, rules.bump));
     return true;
 }
 
@@ -393,7 +405,8 @@ bool LoadFrameImage(const std::string& name, bool mips, LoadedFrame& out, std::s
     // is spared the cost of learning it. Memory that ran short belongs to
     // this start, not to the picture (texture_refusal.h).
     if (judged && out.source && !out.refusalName.empty() &&
-        RememberRefusal(out.refusalName, name, *out.source, limits.maxSide, reason))
+        RememberRefusal(out.refusalName, name, *out.source, limits.maxSide, reason,
+                        out.companion ? &*out.companion : nullptr))
         reason += "; remembered in " + out.refusalName;
     return Fail(error, std::move(reason));
 }

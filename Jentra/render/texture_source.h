@@ -64,6 +64,13 @@ struct LoadedFrame {
     // they were read (for a refusal from its header, its head); unset
     // when that is not known, and then a refusal is not remembered.
     std::optional<SourceStamp> source;
+    // The bytes of the "_alpha.jpg" companion that gave the picture its
+    // alpha, or whose failure refused it (then the refusal rests on both
+    // files); unset when no companion counts.
+    std::optional<SourceStamp> companion;
+    // Refused from the marker of an earlier load: that load said why, and
+    // this one need not say it again.
+    bool remembered = false;
 };
 
 // Loads one frame: a DDS as it is; otherwise the cached conversion while it
@@ -84,11 +91,14 @@ struct LoadedFrame {
 // `limits` allow, is refused from its header, before the rest of its file
 // is read. Running out of memory at any step is a refusal like any other
 // ("not enough memory for ...", image_error.h). A refusal for what the
-// source holds (its size, damage, no picture) is remembered beside the
-// source, and while the source holds the same bytes later loads refuse the
-// picture reading no more than those the refusal rested on (only the head
-// of one refused from its header); a shortage of memory is not: it belongs to
-// the start it happened in, and the next load tries the picture again.
+// source holds (its size, damage, no picture), or for what its alpha
+// companion holds, is remembered beside the source, and while the files
+// hold the same bytes later loads refuse the picture reading no more than
+// those the refusal rested on (only the head of one refused from its
+// header), and mark it `remembered`; a shortage of memory is not: it
+// belongs to the start it happened in, and the next load tries the picture
+// again. A load that reads a cache or a marker removes what writers of it
+// that are gone left beside it (platform::RemoveAbandonedTempFiles).
 // Caches and refusals are kept only for a source inside the data folder
 // (texture_keeping.h); one elsewhere is read, or refused, afresh at every
 // load.

@@ -5,11 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace platform;
 
 namespace {
+
+// The state letter of `pid`'s first thread, as /proc tells it.
+char StateOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(") ");
+    return name == std::string::npos || name + 2 >= line.size() ? '?' : line[name + 2];
+}
 
 std::vector<uint8_t> Sample() {
     BufferWriter w;
@@ -191,4 +208,52 @@ TEST(BinaryIo, FileReaderRefusesPipesWithoutWaitingAndStartsAfreshOnReopen) {
     EXPECT_EQ(r.Position(), 0u);
     EXPECT_TRUE(r.ReadU32(v));
     EXPECT_EQ(v, 0x64636261u);
+}
+
+TEST(BinaryIo, AWriterKilledButNotYetReapedIsGoneAndALivingOneIsNot) {
+    platform_test::TempDir dir;
+    const auto target = dir.Path() / "grass.dds";
+    // A writer killed as it wrote, whose parent has not reaped it yet: its
+    // pid is still there.
+    const pid_t killed = fork();
+    if (killed == 0) {
+        for (;;)
+            pause();
+    }
+    ASSERT_GT(killed, 0);
+    ASSERT_EQ(kill(killed, SIGKILL), 0);
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, id_t(killed), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_EQ(StateOf(killed), 'Z');
+    // A living writer whose first thread has ended while another runs on:
+    // that thread is a zombie, the writer is not.
+    const pid_t living = fork();
+    if (living == 0) {
+        pthread_t thread;
+        pthread_create(
+            &thread, nullptr,
+            +[](void*) -> void* {
+                for (;;)
+                    pause();
+            },
+            nullptr);
+        // This thread alone ends, unwinding nothing.
+        syscall(SYS_exit, 0);
+    }
+    ASSERT_GT(living, 0);
+    for (int i = 0; i < 5000 && StateOf(living) != 'Z'; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(StateOf(living), 'Z');
+
+    const auto left = dir.Path() / ("grass.dds.tmp" + std::to_string(killed) + "-7");
+    const auto kept = dir.Path() / ("grass.dds.tmp" + std::to_string(living) + "-8");
+    ASSERT_TRUE(WriteWholeFile(left, std::string_view("half a cache")));
+    ASSERT_TRUE(WriteWholeFile(kept, std::string_view("a cache on its way")));
+    EXPECT_EQ(RemoveAbandonedTempFiles(target), 1);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+
+    kill(living, SIGKILL);
+    waitpid(living, nullptr, 0);
+    waitpid(killed, nullptr, 0);
 }

@@ -246,7 +246,7 @@ TEST_F(TextureLimitsTest, AProgressivePhotographBeyondTheBoundIsReadSmallerAsABa
     EXPECT_TRUE(Markers(modules).empty());
 }
 
-TEST_F(TextureLimitsTest, ARefusalIsToldOncePerStartAndRememberedUntilThePictureChanges) {
+TEST_F(TextureLimitsTest, ARefusalIsToldOnceAndRememberedUntilThePictureChanges) {
     fs::create_directories(modules / "Chess" / "Park");
     WriteBytes("Chess/Park/grass.jpg", BmpHeadersOnly(6000, 6000));
     const char* name = "Chess\\Park\\grass.jpg";
@@ -264,15 +264,11 @@ TEST_F(TextureLimitsTest, ARefusalIsToldOncePerStartAndRememberedUntilThePicture
     EXPECT_NE(first.find("the bitmap is 6000 x 6000 pixels"), std::string::npos) << first;
     EXPECT_NE(first.find("remembered in Chess\\Park\\~grass_DXT1.refused"), std::string::npos)
         << first;
-    // The next start refuses it from the marker, once, without reading it.
+    // The next start refuses it from the marker without reading it, and
+    // says nothing: the first start did.
     const uint64_t before = BytesRead();
-    const std::string second = start(false);
+    EXPECT_EQ(start(false), "");
     EXPECT_LT(BytesRead() - before, 4096u);
-    EXPECT_EQ(Count(second, "Jentra: texture"), 1u) << second;
-    EXPECT_NE(second.find("refused at an earlier load: " + fs::path(TexturePath(name)).string() +
-                          ": the bitmap is 6000 x 6000"),
-              std::string::npos)
-        << second;
     // Another device tries it again.
     Recorded().caps.MaxTextureWidth = Recorded().caps.MaxTextureHeight = 8192;
     EXPECT_NE(start(false).find("the bitmap is 6000 x 6000 pixels"), std::string::npos);

@@ -11,6 +11,7 @@
 #include "platform/image/bmp.h"
 #include "platform/image/convert.h"
 #include "platform/image/dds.h"
+#include "platform/image/jpeg.h"
 #include "platform/image/png.h"
 #include "platform/image/tga.h"
 
@@ -444,7 +445,8 @@ TEST_F(TextureManagerTest, APictureIsKnownByItsBytesWhateverItsLengthAndDate) {
     EXPECT_EQ(drawn("Chess\\Park\\board.jpg"), 0u);
     EXPECT_EQ(drawn("Chess\\Park\\board.jpg"), 0u);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("refused at an earlier load"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(fs::exists(park / "~board_DXT1.refused"));
     const auto date = fs::last_write_time(park / "board.jpg");
     WriteBytes("Chess/Park/board.jpg", good);
     fs::last_write_time(park / "board.jpg", date);
@@ -477,18 +479,14 @@ TEST_F(TextureManagerTest, OnePictureNamedInTwoSpellingsIsKeptOnce) {
     fs::last_write_time(cache, before);
     fs::last_write_time(marker, before);
 
-    // The next start reads the cache and the marker for both, writing neither.
-    const std::string said = start();
+    // The next start reads the cache and the marker for both, writing
+    // neither, and says nothing.
+    EXPECT_EQ(start(), "");
     EXPECT_EQ(fs::last_write_time(cache), before);
     EXPECT_EQ(fs::last_write_time(marker), before);
-    size_t refused = 0;
-    for (size_t at = said.find("earlier load"); at != std::string::npos;
-         at = said.find("earlier load", at + 1))
-        ++refused;
-    EXPECT_EQ(refused, 2u) << said;
 }
 
-TEST_F(TextureManagerTest, AWrittenCacheTakesAwayWhatKilledWritersOfItLeft) {
+TEST_F(TextureManagerTest, WhatKilledWritersOfACacheLeftGoesWhenItIsWrittenOrRead) {
     fs::create_directories(modules / "Chess" / "Park");
     const fs::path park = modules / "Chess" / "Park";
     WriteFlat("Chess/Park/grass.jpg");
@@ -528,4 +526,74 @@ TEST_F(TextureManagerTest, AWrittenCacheTakesAwayWhatKilledWritersOfItLeft) {
         EXPECT_TRUE(fs::exists(park / name)) << name;
     EXPECT_TRUE(fs::is_symlink(park / link));
     EXPECT_TRUE(fs::exists(park / "notes.txt"));
+
+    // Writers killed while another start wrote the very same files, and
+    // not yet gone when that start looked: the cache and the marker are
+    // whole and never written again, so the next start that reads them
+    // takes away what those writers left.
+    const std::vector<std::string> late = {"~grass_DXT1.dds.tmp" + gone + "-77",
+                                           "~broken_DXT1.refused.tmp" + gone + "-78"};
+    for (const std::string& name : late)
+        WriteBytes("Chess/Park/" + name, {1, 2});
+    const auto written = fs::last_write_time(park / "~grass_DXT1.dds") - std::chrono::hours(24);
+    fs::last_write_time(park / "~grass_DXT1.dds", written);
+    fs::last_write_time(park / "~broken_DXT1.refused", written);
+    JTTextureMan next(display);
+    EXPECT_NE(next.Load("Chess\\Park\\grass.jpg"), nullptr);
+    EXPECT_EQ(next.Load("Chess\\Park\\broken.jpg"), nullptr);
+    EXPECT_EQ(fs::last_write_time(park / "~grass_DXT1.dds"), written);
+    EXPECT_EQ(fs::last_write_time(park / "~broken_DXT1.refused"), written);
+    for (const std::string& name : late)
+        EXPECT_FALSE(fs::exists(park / name)) << name;
+    EXPECT_TRUE(fs::exists(park / kept.front()));
+}
+
+TEST_F(TextureManagerTest, ACompanionThatFailsItsPictureIsRememberedByTheBytesOfBoth) {
+    fs::create_directories(modules / "Chess" / "Park");
+    const fs::path park = modules / "Chess" / "Park", marker = park / "~clouds_DXT5.refused";
+    const char* name = "Chess\\Park\\clouds.jpg";
+    // One start: what it says of the clouds.
+    const auto start = [&](bool loads) {
+        JTTextureMan textures(display);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(textures.Load(name) != nullptr, loads);
+        return testing::internal::GetCapturedStderr();
+    };
+    std::vector<uint8_t> alpha;
+    ASSERT_TRUE(platform::image::EncodeJpeg(
+        Picture(16, 16, [](int x, int) { return Grey(uint8_t(x * 16)); }), 95, alpha));
+    // Damage in its scan, as a cut-off download or a bad disk leaves it.
+    const auto damaged = [&](size_t at) {
+        std::vector<uint8_t> bytes = alpha;
+        bytes.insert(bytes.end() - ptrdiff_t(at), {0xFF, 0x02});
+        return bytes;
+    };
+    WriteFlat("Chess/Park/clouds.jpg", 0xFFFFFFFFu);
+    WriteBytes("Chess/Park/clouds_alpha.jpg", damaged(2));
+
+    const std::string first = start(false);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
+    EXPECT_NE(first.find("clouds_alpha.jpg: JPEG cannot be read"), std::string::npos) << first;
+    EXPECT_NE(first.find("remembered in Chess\\Park\\~clouds_DXT5.refused"), std::string::npos)
+        << first;
+    // Later starts refuse it at once and say nothing: the first one did.
+    const auto written = fs::last_write_time(marker) - std::chrono::hours(24);
+    fs::last_write_time(marker, written);
+    EXPECT_EQ(start(false), "");
+    EXPECT_EQ(start(false), "");
+    EXPECT_EQ(fs::last_write_time(marker), written);
+
+    // Either file holding other bytes is tried again, whatever its date.
+    const auto date = fs::last_write_time(park / "clouds_alpha.jpg");
+    WriteBytes("Chess/Park/clouds_alpha.jpg", damaged(40));
+    fs::last_write_time(park / "clouds_alpha.jpg", date);
+    EXPECT_NE(start(false).find("clouds_alpha.jpg: JPEG cannot be read"), std::string::npos);
+    EXPECT_EQ(start(false), "");
+    WriteFlat("Chess/Park/clouds.jpg", 0xFFC0C0C0u);
+    EXPECT_NE(start(false).find("clouds_alpha.jpg: JPEG cannot be read"), std::string::npos);
+    // The companion mended: the clouds load, and the marker goes.
+    WriteBytes("Chess/Park/clouds_alpha.jpg", alpha);
+    fs::last_write_time(park / "clouds_alpha.jpg", date);
+    EXPECT_EQ(start(true), "");
+    EXPECT_FALSE(fs::exists(marker));
 }

@@ -42,17 +42,19 @@ protected:
         EXPECT_EQ(textures.Load(name) != nullptr, loads);
         return testing::internal::GetCapturedStderr();
     }
-    // The grass is refused in these words on one line, remembered, and at
-    // the next start refused from the marker in the same words.
+    // The grass is refused in these words on one line, remembered with
+    // them, and at the next start refused from the marker without a word.
     void ExpectGrassRefusedAndRemembered(const std::string& words) {
         const std::string first = Start(kGrass, false);
         EXPECT_NE(first.find(words), std::string::npos) << first;
         EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
         EXPECT_NE(first.find("remembered in Chess\\Park\\~grass_DXT1.refused"), std::string::npos)
             << first;
-        const std::string second = Start(kGrass, false);
-        EXPECT_NE(second.find("refused at an earlier load: "), std::string::npos) << second;
-        EXPECT_NE(second.find(words), std::string::npos) << second;
+        std::string marker;
+        EXPECT_TRUE(
+            platform::ReadWholeFile(modules / "Chess" / "Park" / "~grass_DXT1.refused", marker));
+        EXPECT_NE(marker.find(words), std::string::npos) << marker;
+        EXPECT_EQ(Start(kGrass, false), "");
     }
 };
 
