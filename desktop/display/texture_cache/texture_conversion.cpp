@@ -53,14 +53,17 @@ bool RemoveFile(const std::filesystem::path& path, std::string* error) {
     return Fail(error, "cannot delete " + path.string() + ": " + code.message());
 }
 
-// Once the output is written: the source and the Targa between them go,
-// the first failure to delete being the one said.
-bool RemoveSourceAndTarga(const std::filesystem::path& texFile,
+// Once the output is written: the Targa and the source go, the first
+// failure to delete being the one said. The Targa first: ended between
+// the two, the program leaves the source, which its next start converts
+// again, where the other order would leave a picture-sized Targa that no
+// start ever takes away.
+bool RemoveTargaAndSource(const std::filesystem::path& texFile,
                           const std::filesystem::path& tgaFile, std::string* error) {
     std::string ignored;
-    const bool texGone = RemoveFile(texFile, error);
-    const bool tgaGone = RemoveFile(tgaFile, texGone ? error : &ignored);
-    return texGone && tgaGone;
+    const bool tgaGone = RemoveFile(tgaFile, error);
+    const bool texGone = RemoveFile(texFile, tgaGone ? error : &ignored);
+    return tgaGone && texGone;
 }
 
 } // namespace
@@ -180,7 +183,7 @@ bool FinishTexture(const ImageCodecTable& codecs, const std::filesystem::path& t
         RemoveFile(tgaFile, &ignored);
         return false;
     }
-    return RemoveSourceAndTarga(texFile, tgaFile, error);
+    return RemoveTargaAndSource(texFile, tgaFile, error);
 }
 
 bool FinishLoadScreen(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
@@ -194,7 +197,7 @@ bool FinishLoadScreen(const ImageCodecTable& codecs, const std::filesystem::path
         RemoveFile(tgaFile, &ignored);
         return false;
     }
-    return RemoveSourceAndTarga(texFile, tgaFile, error);
+    return RemoveTargaAndSource(texFile, tgaFile, error);
 }
 
 bool ConvertTexture(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
