@@ -33,6 +33,12 @@ std::string SignalName(int signal) {
            (description ? std::string(", ") + description : "");
 }
 
+ApartOutcome EndedFromOutside(const std::string& file, int signal, std::string* error) {
+    Says(error, file + "its decoder was ended from outside (" + SignalName(signal) +
+                    "); it is converted at a later start");
+    return ApartOutcome::EndedFromOutside;
+}
+
 ApartOutcome ReadEnd(const TextureDecoder& decoder, const std::filesystem::path& texFile,
                      const platform::ChildEnd& end, std::string* error) {
     const std::string file = texFile.string() + ": ";
@@ -48,16 +54,21 @@ ApartOutcome ReadEnd(const TextureDecoder& decoder, const std::filesystem::path&
                         "stopped");
         return ApartOutcome::Refused;
     case ChildEndKind::Signalled:
-        // Killed by someone else: the system short of memory, or a person.
-        if (end.signal == SIGKILL) {
-            Says(error, file + "its decoder was killed from outside");
-            return ApartOutcome::Failed;
+        // A fault signal that another process sends the decoder ends it
+        // otherwise (below), so these are faults of its own: its bytes made
+        // it do that.
+        if (platform::IsFaultSignal(end.signal)) {
+            Says(error, file + "its decoder crashed on it (" + SignalName(end.signal) + ")");
+            return ApartOutcome::Refused;
         }
-        Says(error, file + "its decoder crashed on it (" + SignalName(end.signal) + ")");
-        return ApartOutcome::Refused;
+        // Any other came from outside: a person, a log-out, the system
+        // short of memory.
+        return EndedFromOutside(file, end.signal, error);
     case ChildEndKind::Exited:
         break;
     }
+    if (end.exitCode > kDecoderEndedFromOutside && end.exitCode < kDecoderEndedFromOutside + NSIG)
+        return EndedFromOutside(file, end.exitCode - kDecoderEndedFromOutside, error);
     switch (end.exitCode) {
     case 0:
         return ApartOutcome::Decoded;

@@ -29,6 +29,10 @@ inline constexpr int kDecoderUsage = 2;
 inline constexpr int kDecoderRefused = 10;     // the source's bytes do not decode
 inline constexpr int kDecoderFailed = 11;      // not the source's fault (unreadable, unwritable)
 inline constexpr int kDecoderOutOfMemory = 12; // its memory ran out
+// Plus the signal's number: a signal that tells a fault (SIGSEGV, ...) or
+// the end of its processor time was sent to it by another process. Its
+// own faults end it by the signal itself.
+inline constexpr int kDecoderEndedFromOutside = 64;
 
 // The limits. The dearest real source, a 4096 x 4096 picture of noise in
 // four 16-bit components stored losslessly (144 MB), has its decoder hold
@@ -56,6 +60,10 @@ enum class ApartOutcome {
     Failed,      // not the source's fault: tried again at the next start
     CannotStart, // no decoder could be started: not the source's fault
     Stopped,     // by LimitedChild::Stop from another thread
+    // By a signal from another process (a person, a log-out, the system
+    // short of memory): not the source's fault, and no reason to go on
+    // converting either.
+    EndedFromOutside,
 };
 
 // Decodes `texFile` into the Targa beside it through `child` (one not yet

@@ -5,6 +5,7 @@
 #include "desktop/display/texture_cache/image_codec_table.h"
 #include "desktop/display/texture_cache/texture_conversion.h"
 #include "desktop/display/texture_cache/texture_decoder.h"
+#include "desktop/display/texture_cache/texture_decoder_signals.h"
 #include "platform/image/parallel_for.h"
 #include "platform/process/limited_child.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     // The decoder works on a thread a processor.
     if (!platform::LimitOwnAddressSpace(memory, platform::image::UsableProcessors(), &error))
         return Say(kDecoderFailed, error);
+    if (!TellOwnFaultsFromSignalsSent()) return Say(kDecoderFailed, "cannot install its handlers");
     try {
         ImageCodecTable codecs;
         codecs.Init();

@@ -1,6 +1,7 @@
-// A stand-in for the texture decoder, taking its command line and applying
-// its memory limit through the same call, whose "decoding" does what the
-// source's first word asks:
+// A stand-in for the texture decoder, taking its command line, applying
+// its memory limit and telling its own faults from signals sent to it
+// through the same calls, whose "decoding" does what the source's first
+// word asks:
 //   memory  takes memory until its limit stops it (it ends as the decoder
 //           does when its memory runs out);
 //   time    spins until its processor time runs out;
@@ -8,6 +9,7 @@
 //   slow    starts writing the Targa, then waits for good.
 #include "desktop/display/texture_cache/texture_conversion.h"
 #include "desktop/display/texture_cache/texture_decoder.h"
+#include "desktop/display/texture_cache/texture_decoder_signals.h"
 #include "platform/binary_io.h"
 #include "platform/process/limited_child.h"
 
@@ -29,7 +31,8 @@ int main(int argc, char** argv) {
     using namespace lumivane;
     if (argc != 3) return kDecoderUsage;
     std::string error;
-    if (!platform::LimitOwnAddressSpace(std::strtoull(argv[1], nullptr, 10), 0, &error))
+    if (!platform::LimitOwnAddressSpace(std::strtoull(argv[1], nullptr, 10), 0, &error) ||
+        !TellOwnFaultsFromSignalsSent())
         return kDecoderFailed;
     std::string word;
     std::ifstream(argv[2]) >> word;

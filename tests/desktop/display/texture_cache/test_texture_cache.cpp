@@ -1,8 +1,9 @@
 // The whole converter: nothing to do makes no window; every file is
 // converted with the progress shown and the abort test run after each; an
 // abort stops it with the rest kept, its decoder ended at once; a decoder
-// that overruns a limit or crashes has its source refused, one that cannot
-// be started is said once; and the progress window's picture.
+// that overruns a limit or crashes has its source refused, one ended from
+// outside none, one that cannot be started is said once; and the progress
+// window's picture.
 #include "desktop/display/texture_cache/image_codec_table.h"
 #include "desktop/display/texture_cache/refused_sources.h"
 #include "desktop/display/texture_cache/texture_cache.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -269,6 +271,38 @@ TEST_F(LvTextureCache, AnAbortEndsTheDecoderAtOnceAndLeavesNoFileOfItsOwn) {
     EXPECT_EQ(errno, ECHILD);
     EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"slow.tex", "t0.tex"}));
     EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 3) << "an abort refuses nothing";
+}
+
+// A decoder ended by a signal from outside (a person's kill, a log-out's
+// SIGTERM, even a SIGSEGV that another process sends) is said so, holds
+// nothing against its source, and ends this start's conversion: the next
+// start converts the source and those after it.
+TEST_F(LvTextureCache, ADecoderEndedFromOutsideRefusesNothingAndEndsThisConversion) {
+    UseStandIn();
+    for (int signal : {SIGTERM, SIGSEGV}) {
+        SCOPED_TRACE(signal);
+        WriteText(Textures() / "slow.tex", "slow");
+        WriteSources(1);
+        FakeHost outside;
+        outside.decoder = host.decoder;
+        pid_t decoder = 0;
+        outside.abortWhen = [&] {
+            for (const std::string& name : Listing(Textures()))
+                if (decoder == 0 && name.rfind("slow.tga.tmp", 0) == 0) {
+                    decoder = std::stoi(name.substr(12));
+                    kill(decoder, signal);
+                }
+            return false;
+        };
+        EXPECT_EQ(BuildTextureCache(root.Path(), outside), 1);
+        ASSERT_EQ(outside.failed, std::vector<std::string>{"slow.tex"});
+        EXPECT_NE(outside.said[0].find("its decoder was ended from outside (signal " +
+                                       std::to_string(signal) + ","),
+                  std::string::npos)
+            << outside.said[0];
+        EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"slow.tex", "t0.tex"}));
+        EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 3) << "a source was refused";
+    }
 }
 
 TEST_F(LvTextureCache, ADecoderThatCannotStartIsSaidOnceAndHeldAgainstNoSource) {
