@@ -8,6 +8,11 @@
 #include "platform/image/normal_map.h"
 #include "platform/image/resize.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -64,6 +69,39 @@ bool RemoveTargaAndSource(const std::filesystem::path& texFile,
     const bool tgaGone = RemoveFile(tgaFile, error);
     const bool texGone = RemoveFile(texFile, tgaGone ? error : &ignored);
     return tgaGone && texGone;
+}
+
+// The whole of a descriptor's file, `size` bytes as it said (less when
+// the file has shrunk since).
+bool ReadDescriptor(int fd, uint64_t size, std::vector<uint8_t>& out) {
+    out.resize(size_t(size));
+    size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    out.resize(got);
+    return true;
+}
+
+bool WriteDescriptor(int fd, std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes = bytes.subspan(size_t(n));
+    }
+    return true;
+}
+
+// An error's words without a translation, which would open the message
+// catalogues: the decoder may not open files where it says this.
+std::string ErrorWords(int code) {
+    const char* words = strerrordesc_np(code);
+    return words ? words : "error " + std::to_string(code);
 }
 
 } // namespace
@@ -156,6 +194,39 @@ SourceOutcome DecodeSourceToTarga(const ImageCodecTable& codecs,
                              : SourceOutcome::Failed;
     if (!codecs.EncodeFile(TargaBeside(texFile), "tga", decoded, error))
         return SourceOutcome::Failed;
+    return SourceOutcome::Decoded;
+}
+
+SourceOutcome DecodeOpenSource(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
+                               int source, int targa, std::string* error) {
+    // Its length from its end (the C library's fstat looks the descriptor
+    // up as a path, a call the filter does not allow).
+    const off_t size = lseek(source, 0, SEEK_END);
+    std::vector<uint8_t> bytes;
+    if (size < 0 || lseek(source, 0, SEEK_SET) != 0) {
+        Fail(error, "cannot read " + texFile.string() + ": " + ErrorWords(errno));
+        return SourceOutcome::Failed;
+    }
+    if (ImageCodecTable::RefuseOversizedFile(texFile, uint64_t(size), error))
+        return SourceOutcome::Refused;
+    if (!ReadDescriptor(source, uint64_t(size), bytes)) {
+        Fail(error, "cannot read " + texFile.string() + ": " + ErrorWords(errno));
+        return SourceOutcome::Failed;
+    }
+    Image decoded;
+    bool refused = false, outOfMemory = false;
+    if (!codecs.DecodeBytes(bytes, texFile, "jp2", decoded, error, &refused, &outOfMemory))
+        return refused       ? SourceOutcome::Refused
+               : outOfMemory ? SourceOutcome::OutOfMemory
+                             : SourceOutcome::Failed;
+    bytes = {};
+    const std::filesystem::path tgaFile = TargaBeside(texFile);
+    std::vector<uint8_t> written;
+    if (!codecs.EncodeBytes(decoded, "tga", tgaFile, written, error)) return SourceOutcome::Failed;
+    if (!WriteDescriptor(targa, written)) {
+        Fail(error, "cannot write " + tgaFile.string() + ": " + ErrorWords(errno));
+        return SourceOutcome::Failed;
+    }
     return SourceOutcome::Decoded;
 }
 

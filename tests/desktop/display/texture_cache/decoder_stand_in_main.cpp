@@ -7,12 +7,11 @@
 //   time    spins until its processor time runs out;
 //   crash   aborts;
 //   slow    starts writing the Targa, then waits for good.
-#include "desktop/display/texture_cache/texture_conversion.h"
 #include "desktop/display/texture_cache/texture_decoder.h"
 #include "desktop/display/texture_cache/texture_decoder_signals.h"
-#include "platform/binary_io.h"
 #include "platform/process/limited_child.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -56,10 +55,9 @@ int main(int argc, char** argv) {
     }
     if (word == "crash") std::abort();
     if (word == "slow") {
-        platform::FileWriter targa;
-        if (!targa.Open(TargaBeside(argv[2])) || !targa.WriteString("half a Targa") ||
-            std::fflush(nullptr) != 0)
-            return kDecoderFailed;
+        const int targa = open(DecoderTargaFile(argv[2], getpid()).c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (targa < 0 || write(targa, "half a Targa", 12) != 12) return kDecoderFailed;
         for (;;)
             pause();
     }
