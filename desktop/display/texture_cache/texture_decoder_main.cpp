@@ -26,7 +26,8 @@
 // under the limit is an allocation that fails (the decoder says so),
 // rather than a report that ends the process. The leak check at the end
 // would stop the process's threads through ptrace and read /proc, which
-// the filter forbids: it is off. A report says what it found, where,
+// the filter forbids: it is off (and main ends without it all the same
+// where the environment turns it on). A report says what it found, where,
 // before the filter ends it as it reads the process's memory map for the
 // stack (without asking the terminal for colours first, which the filter
 // would end sooner).
@@ -62,9 +63,7 @@ int CreateTarga(const std::filesystem::path& file) {
     return -1;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Decode(int argc, char** argv) {
     using namespace lumivane;
     char* end = nullptr;
     const unsigned long long memory = argc == 3 ? std::strtoull(argv[1], &end, 10) : 0;
@@ -106,4 +105,14 @@ int main(int argc, char** argv) {
         return Say(kDecoderOutOfMemory, texFile.string() + ": not enough memory");
     }
     return Say(kDecoderFailed, "unexpected outcome");
+}
+
+} // namespace
+
+// It ends without the exit handlers: nothing is left to flush (its line and
+// its picture are written straight), and those of the sanitizer build (the
+// leak check, which the environment may ask for) make calls the filter
+// forbids.
+int main(int argc, char** argv) {
+    _exit(Decode(argc, argv));
 }
