@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #ifndef CLOSE_RANGE_CLOEXEC
 #define CLOSE_RANGE_CLOEXEC (1U << 2)
@@ -38,17 +39,26 @@ void CloseQuietly(int& fd) {
 // In the child between fork and exec: only calls that are safe there.
 [[noreturn]] void RunChild(pid_t parent, const char* program, char* const* argv, int devNull,
                            int output, int execError, uint32_t cpuSeconds, int mostFds) {
+    // A group of its own before anything else, so that from here on a
+    // signal to the program's group (Ctrl-C) no longer reaches it.
+    setpgid(0, 0);
     // Ends with the thread that started it, whatever ends that; a parent
     // gone before this line was reached is caught by the check after it.
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
-    for (int signal : {SIGXCPU, SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGSEGV, SIGBUS, SIGABRT})
-        sigaction(signal, &standard, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP) sigaction(signal, &standard, nullptr);
+    // A background group that writes on a terminal set to "tostop" would
+    // be stopped by SIGTTOU; ignored, it lets the write through.
+    standard.sa_handler = SIG_IGN;
+    sigaction(SIGTTOU, &standard, nullptr);
+    sigset_t faults;
+    sigemptyset(&faults);
+    for (int signal : kFaultSignals)
+        sigaddset(&faults, signal);
+    sigprocmask(SIG_SETMASK, &faults, nullptr);
     // The soft limit's SIGXCPU ends it; the hard one a second later ends a
     // program that would not let it. A child ended by a limit or a crash
     // writes no core file.
@@ -83,6 +93,11 @@ uint64_t AddressSpaceNow() {
 }
 
 } // namespace
+
+bool IsFaultSignal(int signal) {
+    return std::find(std::begin(kFaultSignals), std::end(kFaultSignals), signal) !=
+           std::end(kFaultSignals);
+}
 
 LimitedChild::~LimitedChild() {
     if (Pid() != 0) {
@@ -130,6 +145,10 @@ bool LimitedChild::Start(const std::filesystem::path& program, const std::vector
         RunChild(parent, path.c_str(), argv.data(), devNull, outputPipe[1], errorPipe[1],
                  cpuSeconds, mostFds);
     const int forkError = errno;
+    // Made here as well as in the child, so that the group is the child's
+    // own whichever runs first (once it has run its program, this fails,
+    // and need not succeed).
+    if (child > 0) setpgid(child, child);
     close(devNull), close(outputPipe[1]), close(errorPipe[1]);
     if (child < 0) {
         close(outputPipe[0]), close(errorPipe[0]);

@@ -3,12 +3,17 @@
 // and processor time, and it ends with the program that started it however
 // that ends (an orderly end, a signal, SIGKILL).
 //
+// The child is a process group of its own, so that signals meant for the
+// program's group (a terminal's Ctrl-C) reach only the program, which ends
+// the child as it ends.
+//
 // The processor-time limit is set on the child before it runs the program.
 // The memory limit is the program's own first act (LimitOwnAddressSpace):
 // a limit set before it starts would count what its start maps (a
 // sanitizer's shadow reserves terabytes of address space) against it.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -26,6 +31,15 @@ enum class ChildEndKind {
     Stopped,   // by LimitedChild::Stop
     Signalled, // by any other signal (a crash, or another process)
 };
+
+// The signals that tell a fault of the program's own when the kernel, or
+// the program itself, raises them. Another process may send them too: the
+// child starts with them blocked (they wait, none is lost), so that a
+// program that tells the two apart (by the sender in its handlers) can
+// install its handlers before it unblocks them. A fault of its own ends it
+// all the same while they are blocked.
+inline constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP};
+bool IsFaultSignal(int signal);
 
 struct ChildEnd {
     ChildEndKind kind = ChildEndKind::Exited;
@@ -52,8 +66,10 @@ public:
     // and no core file when it crashes.
     // Its standard input is /dev/null, its standard output a pipe that
     // Wait reads, its standard error this process's; no other descriptor
-    // reaches it. The calling thread must be the one that waits: the child
-    // is killed when that thread ends, and so when this process ends.
+    // reaches it. Its signals are as a new program's, but that the fault
+    // signals are blocked (kFaultSignals) and SIGTTOU is ignored: from its
+    // own process group it may write on the terminal all the same. The calling thread must be the
+    // one that waits: the child is killed when that thread ends, and so when this process ends.
     // False, with the reason, when it cannot be started (no such program,
     // no process to be had); nothing is left running then.
     bool Start(const std::filesystem::path& program, const std::vector<std::string>& args,

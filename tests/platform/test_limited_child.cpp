@@ -1,5 +1,6 @@
 // A limited child ends with the program that started it, even when that
-// program is killed outright and has no chance to stop it.
+// program is killed outright and has no chance to stop it, and is out of
+// reach of the signals meant for that program's group.
 #include "platform/process/limited_child.h"
 #include "test_support.h"
 
@@ -9,6 +10,8 @@
 #include <sys/syscall.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 
 TEST(LimitedChild, EndsWithTheProgramThatStartedItWhenThatIsKilled) {
     int told[2];
@@ -52,4 +55,37 @@ TEST(LimitedChild, AStopBeforeTheStartEndsTheChildAtOnce) {
     const platform::ChildEnd end = child.Wait();
     EXPECT_EQ(end.kind, platform::ChildEndKind::Stopped);
     EXPECT_EQ(end.signal, SIGKILL);
+}
+
+// Out of reach of what is sent to the program's group (a terminal's
+// Ctrl-C), which ends it through its own program instead; and with the
+// fault signals held for a program that must first learn to tell who sent
+// them.
+TEST(LimitedChild, RunsInAGroupOfItsOwnWithTheFaultSignalsHeld) {
+    platform::LimitedChild child;
+    std::string error;
+    ASSERT_TRUE(child.Start("/bin/sleep", {"5"}, 0, &error)) << error;
+    const pid_t pid = child.Pid();
+    EXPECT_EQ(getpgid(pid), pid);
+    EXPECT_NE(getpgid(pid), getpgrp());
+    // Its mask as the kernel shows it, once it runs its program.
+    const auto blocked = [pid] {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        bool execed = false;
+        unsigned long long mask = 0;
+        while (std::getline(status, line)) {
+            if (line.rfind("Name:", 0) == 0) execed = line.find("sleep") != std::string::npos;
+            if (line.rfind("SigBlk:", 0) == 0) mask = std::stoull(line.substr(7), nullptr, 16);
+        }
+        return execed ? mask : 0;
+    };
+    unsigned long long mask = 0;
+    for (int look = 0; look < 500 && (mask = blocked()) == 0; ++look)
+        usleep(10000);
+    for (int signal : platform::kFaultSignals)
+        EXPECT_TRUE(mask & (1ull << (signal - 1))) << "signal " << signal;
+    EXPECT_FALSE(mask & (1ull << (SIGTERM - 1)));
+    child.Stop();
+    EXPECT_EQ(child.Wait().kind, platform::ChildEndKind::Stopped);
 }

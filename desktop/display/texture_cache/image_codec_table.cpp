@@ -94,27 +94,43 @@ const ImageCodec* ImageCodecTable::FindByExtension(std::string_view extension) c
     return nullptr;
 }
 
+bool ImageCodecTable::RefuseOversizedFile(const std::filesystem::path& path, uint64_t size,
+                                          std::string* error) {
+    if (size <= platform::image::kMaxPictureFileBytes) return false;
+    Fail(error, path.string() + ": the file is " + std::to_string(size >> 20) +
+                    " MB, more than the " +
+                    std::to_string(platform::image::kMaxPictureFileBytes >> 20) +
+                    " MB a picture file may be");
+    return true;
+}
+
 bool ImageCodecTable::DecodeFile(const std::filesystem::path& path, std::string_view format,
                                  Image& out, std::string* error, bool* refused,
                                  bool* outOfMemory) const {
     if (refused) *refused = false;
     if (outOfMemory) *outOfMemory = false;
-    const ImageCodec* codec = Find(format);
-    if (!codec) return Fail(error, "no picture format \"" + std::string(format) + "\"");
+    if (!Find(format)) return Fail(error, "no picture format \"" + std::string(format) + "\"");
     // A file too large to be read is so for as long as it holds these
     // bytes: refused, not merely unread, so that it is said once.
     std::error_code sizeError;
     const uint64_t size = std::filesystem::file_size(path, sizeError);
-    if (!sizeError && size > platform::image::kMaxPictureFileBytes) {
+    if (!sizeError && RefuseOversizedFile(path, size, error)) {
         if (refused) *refused = true;
-        return Fail(error, path.string() + ": the file is " + std::to_string(size >> 20) +
-                               " MB, more than the " +
-                               std::to_string(platform::image::kMaxPictureFileBytes >> 20) +
-                               " MB a picture file may be");
+        return false;
     }
     std::vector<uint8_t> bytes;
     if (!platform::ReadWholeFile(path, bytes, error, platform::image::kMaxPictureFileBytes))
         return false;
+    return DecodeBytes(bytes, path, format, out, error, refused, outOfMemory);
+}
+
+bool ImageCodecTable::DecodeBytes(std::span<const uint8_t> bytes, const std::filesystem::path& path,
+                                  std::string_view format, Image& out, std::string* error,
+                                  bool* refused, bool* outOfMemory) const {
+    if (refused) *refused = false;
+    if (outOfMemory) *outOfMemory = false;
+    const ImageCodec* codec = Find(format);
+    if (!codec) return Fail(error, "no picture format \"" + std::string(format) + "\"");
     std::string why;
     if (codec->decode(bytes, out, &why)) return true;
     // A picture that only wanted more memory than there was is tried again
@@ -127,13 +143,20 @@ bool ImageCodecTable::DecodeFile(const std::filesystem::path& path, std::string_
 
 bool ImageCodecTable::EncodeFile(const std::filesystem::path& path, std::string_view format,
                                  const Image& image, std::string* error) const {
+    std::vector<uint8_t> bytes;
+    return EncodeBytes(image, format, path, bytes, error) &&
+           platform::WriteWholeFile(path, bytes, error);
+}
+
+bool ImageCodecTable::EncodeBytes(const Image& image, std::string_view format,
+                                  const std::filesystem::path& path, std::vector<uint8_t>& out,
+                                  std::string* error) const {
     const ImageCodec* codec =
         format.empty() ? FindByExtension(path.extension().string()) : Find(format);
     if (!codec) return Fail(error, "no picture format for " + path.string());
-    std::vector<uint8_t> bytes;
     std::string why;
-    if (!codec->encode(image, bytes, &why)) return Fail(error, path.string() + ": " + why);
-    return platform::WriteWholeFile(path, bytes, error);
+    if (!codec->encode(image, out, &why)) return Fail(error, path.string() + ": " + why);
+    return true;
 }
 
 } // namespace lumivane

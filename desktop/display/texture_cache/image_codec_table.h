@@ -48,11 +48,23 @@ public:
     bool DecodeFile(const std::filesystem::path& path, std::string_view format,
                     platform::image::Image& out, std::string* error = nullptr,
                     bool* refused = nullptr, bool* outOfMemory = nullptr) const;
+    // The same for a file's bytes already read (`path` names it in the
+    // error), and for its length alone, before they are.
+    bool DecodeBytes(std::span<const uint8_t> bytes, const std::filesystem::path& path,
+                     std::string_view format, platform::image::Image& out,
+                     std::string* error = nullptr, bool* refused = nullptr,
+                     bool* outOfMemory = nullptr) const;
+    static bool RefuseOversizedFile(const std::filesystem::path& path, uint64_t size,
+                                    std::string* error = nullptr);
     // Encodes as the named format (empty: chosen by the path's extension)
     // and writes the file whole: under a temporary name first, so a failed
     // write never leaves a partial file under the real one.
     bool EncodeFile(const std::filesystem::path& path, std::string_view format,
                     const platform::image::Image& image, std::string* error = nullptr) const;
+    // Encodes as the named format into `out` (`path` names it in the error).
+    bool EncodeBytes(const platform::image::Image& image, std::string_view format,
+                     const std::filesystem::path& path, std::vector<uint8_t>& out,
+                     std::string* error = nullptr) const;
 
 private:
     std::vector<ImageCodec> codecs_;

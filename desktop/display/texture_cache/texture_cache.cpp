@@ -135,11 +135,12 @@ private:
     std::atomic<bool> cancel_{false};
 };
 
-// One file: its decoder apart, then its DDS or bitmap here. *startFailed
+// One file: its decoder apart, then its DDS or bitmap here. *lastFile
 // tells a decoder that could not be started, which the next one would not
-// be either.
+// be either, or that was ended from outside (a person, a log-out, the
+// system short of memory), which is no time to start the next one.
 bool ConvertOne(const Job& job, const ImageCodecTable& codecs, const TextureDecoder& decoder,
-                Handshake& handshake, Failure& failure, bool* startFailed) {
+                Handshake& handshake, Failure& failure, bool* lastFile) {
     platform::LimitedChild child;
     // Watched for a stop while it may run, and never after it is gone.
     struct Watching {
@@ -149,7 +150,7 @@ bool ConvertOne(const Job& job, const ImageCodecTable& codecs, const TextureDeco
     handshake.Watch(&child);
     const ApartOutcome outcome = DecodeApart(decoder, job.file, child, &failure.why);
     failure.refused = outcome == ApartOutcome::Refused;
-    *startFailed = outcome == ApartOutcome::CannotStart;
+    *lastFile = outcome == ApartOutcome::CannotStart || outcome == ApartOutcome::EndedFromOutside;
     if (outcome != ApartOutcome::Decoded) return false;
     return job.loadScreen ? FinishLoadScreen(codecs, job.file, &failure.why)
                           : FinishTexture(codecs, job.file, &failure.why, handshake.Cancel());
@@ -161,13 +162,13 @@ void ConvertAll(const std::vector<Job>& jobs, const TextureDecoder& decoder, Han
     for (const Job& job : jobs) {
         if (handshake.StopRequested()) break;
         Failure failure{job.file, "", false};
-        bool ok = false, startFailed = false;
+        bool ok = false, lastFile = false;
         try {
-            ok = ConvertOne(job, codecs, decoder, handshake, failure, &startFailed);
+            ok = ConvertOne(job, codecs, decoder, handshake, failure, &lastFile);
         } catch (const std::bad_alloc&) { // this file's pictures, not the next one's
             failure.why = job.file.string() + ": not enough memory to convert it";
         }
-        if (!handshake.FileConverted(ok ? nullptr : &failure) || startFailed) break;
+        if (!handshake.FileConverted(ok ? nullptr : &failure) || lastFile) break;
     }
     handshake.Finished();
 }

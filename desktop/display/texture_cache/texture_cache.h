@@ -58,7 +58,8 @@ TextureCacheWork FindTextureCacheWork(const std::filesystem::path& dataRoot);
 // they are and do not stop the others; those that do not decode, or whose
 // decoder overran a limit or crashed, are remembered. A decoder that
 // cannot be started is said once (the file it was for fails) and the
-// files after it wait for the next start. An abort ends the decoder at
+// files after it wait for the next start; so do a decoder's source and
+// the files after it when a signal from outside ended the decoder. An abort ends the decoder at
 // hand at once. No thread, process or temporary file is left behind.
 // While another program converts the same data root, this one waits for it
 // (running the abort test) and then converts what is left, if anything.

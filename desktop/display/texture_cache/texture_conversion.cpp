@@ -8,6 +8,11 @@
 #include "platform/image/normal_map.h"
 #include "platform/image/resize.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -53,14 +58,50 @@ bool RemoveFile(const std::filesystem::path& path, std::string* error) {
     return Fail(error, "cannot delete " + path.string() + ": " + code.message());
 }
 
-// Once the output is written: the source and the Targa between them go,
-// the first failure to delete being the one said.
-bool RemoveSourceAndTarga(const std::filesystem::path& texFile,
+// Once the output is written: the Targa and the source go, the first
+// failure to delete being the one said. The Targa first: ended between
+// the two, the program leaves the source, which its next start converts
+// again, where the other order would leave a picture-sized Targa that no
+// start ever takes away.
+bool RemoveTargaAndSource(const std::filesystem::path& texFile,
                           const std::filesystem::path& tgaFile, std::string* error) {
     std::string ignored;
-    const bool texGone = RemoveFile(texFile, error);
-    const bool tgaGone = RemoveFile(tgaFile, texGone ? error : &ignored);
-    return texGone && tgaGone;
+    const bool tgaGone = RemoveFile(tgaFile, error);
+    const bool texGone = RemoveFile(texFile, tgaGone ? error : &ignored);
+    return tgaGone && texGone;
+}
+
+// The whole of a descriptor's file, `size` bytes as it said (less when
+// the file has shrunk since).
+bool ReadDescriptor(int fd, uint64_t size, std::vector<uint8_t>& out) {
+    out.resize(size_t(size));
+    size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    out.resize(got);
+    return true;
+}
+
+bool WriteDescriptor(int fd, std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes = bytes.subspan(size_t(n));
+    }
+    return true;
+}
+
+// An error's words without a translation, which would open the message
+// catalogues: the decoder may not open files where it says this.
+std::string ErrorWords(int code) {
+    const char* words = strerrordesc_np(code);
+    return words ? words : "error " + std::to_string(code);
 }
 
 } // namespace
@@ -156,6 +197,39 @@ SourceOutcome DecodeSourceToTarga(const ImageCodecTable& codecs,
     return SourceOutcome::Decoded;
 }
 
+SourceOutcome DecodeOpenSource(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
+                               int source, int targa, std::string* error) {
+    // Its length from its end (the C library's fstat looks the descriptor
+    // up as a path, a call the filter does not allow).
+    const off_t size = lseek(source, 0, SEEK_END);
+    std::vector<uint8_t> bytes;
+    if (size < 0 || lseek(source, 0, SEEK_SET) != 0) {
+        Fail(error, "cannot read " + texFile.string() + ": " + ErrorWords(errno));
+        return SourceOutcome::Failed;
+    }
+    if (ImageCodecTable::RefuseOversizedFile(texFile, uint64_t(size), error))
+        return SourceOutcome::Refused;
+    if (!ReadDescriptor(source, uint64_t(size), bytes)) {
+        Fail(error, "cannot read " + texFile.string() + ": " + ErrorWords(errno));
+        return SourceOutcome::Failed;
+    }
+    Image decoded;
+    bool refused = false, outOfMemory = false;
+    if (!codecs.DecodeBytes(bytes, texFile, "jp2", decoded, error, &refused, &outOfMemory))
+        return refused       ? SourceOutcome::Refused
+               : outOfMemory ? SourceOutcome::OutOfMemory
+                             : SourceOutcome::Failed;
+    bytes = {};
+    const std::filesystem::path tgaFile = TargaBeside(texFile);
+    std::vector<uint8_t> written;
+    if (!codecs.EncodeBytes(decoded, "tga", tgaFile, written, error)) return SourceOutcome::Failed;
+    if (!WriteDescriptor(targa, written)) {
+        Fail(error, "cannot write " + tgaFile.string() + ": " + ErrorWords(errno));
+        return SourceOutcome::Failed;
+    }
+    return SourceOutcome::Decoded;
+}
+
 bool FinishTexture(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
                    std::string* error, const std::atomic<bool>* cancel) {
     const std::filesystem::path tgaFile = TargaBeside(texFile);
@@ -180,7 +254,7 @@ bool FinishTexture(const ImageCodecTable& codecs, const std::filesystem::path& t
         RemoveFile(tgaFile, &ignored);
         return false;
     }
-    return RemoveSourceAndTarga(texFile, tgaFile, error);
+    return RemoveTargaAndSource(texFile, tgaFile, error);
 }
 
 bool FinishLoadScreen(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
@@ -194,7 +268,7 @@ bool FinishLoadScreen(const ImageCodecTable& codecs, const std::filesystem::path
         RemoveFile(tgaFile, &ignored);
         return false;
     }
-    return RemoveSourceAndTarga(texFile, tgaFile, error);
+    return RemoveTargaAndSource(texFile, tgaFile, error);
 }
 
 bool ConvertTexture(const ImageCodecTable& codecs, const std::filesystem::path& texFile,

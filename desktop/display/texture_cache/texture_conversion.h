@@ -53,14 +53,22 @@ std::filesystem::path TargaBeside(const std::filesystem::path& texFile);
 SourceOutcome DecodeSourceToTarga(const ImageCodecTable& codecs,
                                   const std::filesystem::path& texFile,
                                   std::string* error = nullptr);
+// The same on descriptors opened for it, as the decoder does it under its
+// system-call filter: the source's bytes are read from `source`, and its
+// picture written as a Targa into `targa` (an empty file). It opens and
+// names no file; `texFile` only names the source in what is said.
+SourceOutcome DecodeOpenSource(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
+                               int source, int targa, std::string* error = nullptr);
 
-// "Models\Textures\x.tga" read back, made into "x.dds"; then "x.tex" and
-// "x.tga" are deleted. False (with the reason) leaves "x.tex" where it was
-// and removes "x.tga"; so does `cancel`, set from another thread.
+// "Models\Textures\x.tga" read back, made into "x.dds"; then "x.tga" and
+// "x.tex" are deleted, the Targa first: an end between the two leaves the
+// source, which the next start converts, and never the Targa alone. False
+// (with the reason) leaves "x.tex" where it was and removes "x.tga"; so
+// does `cancel`, set from another thread.
 bool FinishTexture(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
                    std::string* error = nullptr, const std::atomic<bool>* cancel = nullptr);
-// "LoadScreens\x.tga" read back, written as the bitmap "x.bmp"; then "x.tex"
-// and "x.tga" are deleted.
+// "LoadScreens\x.tga" read back, written as the bitmap "x.bmp"; then "x.tga"
+// and "x.tex" are deleted, in that order.
 bool FinishLoadScreen(const ImageCodecTable& codecs, const std::filesystem::path& texFile,
                       std::string* error = nullptr);
 

@@ -33,6 +33,12 @@ std::string SignalName(int signal) {
            (description ? std::string(", ") + description : "");
 }
 
+ApartOutcome EndedFromOutside(const std::string& file, int signal, std::string* error) {
+    Says(error, file + "its decoder was ended from outside (" + SignalName(signal) +
+                    "); it is converted at a later start");
+    return ApartOutcome::EndedFromOutside;
+}
+
 ApartOutcome ReadEnd(const TextureDecoder& decoder, const std::filesystem::path& texFile,
                      const platform::ChildEnd& end, std::string* error) {
     const std::string file = texFile.string() + ": ";
@@ -48,16 +54,26 @@ ApartOutcome ReadEnd(const TextureDecoder& decoder, const std::filesystem::path&
                         "stopped");
         return ApartOutcome::Refused;
     case ChildEndKind::Signalled:
-        // Killed by someone else: the system short of memory, or a person.
-        if (end.signal == SIGKILL) {
-            Says(error, file + "its decoder was killed from outside");
-            return ApartOutcome::Failed;
+        // A call its filter forbids ends it by SIGSYS. A fault signal that
+        // another process sends it ends it otherwise (below), so these are
+        // faults of its own: its bytes made it do that.
+        if (end.signal == SIGSYS) {
+            Says(error, file + "its decoder tried a system call it may not make (" +
+                            SignalName(end.signal) + ")");
+            return ApartOutcome::Refused;
         }
-        Says(error, file + "its decoder crashed on it (" + SignalName(end.signal) + ")");
-        return ApartOutcome::Refused;
+        if (platform::IsFaultSignal(end.signal)) {
+            Says(error, file + "its decoder crashed on it (" + SignalName(end.signal) + ")");
+            return ApartOutcome::Refused;
+        }
+        // Any other came from outside: a person, a log-out, the system
+        // short of memory.
+        return EndedFromOutside(file, end.signal, error);
     case ChildEndKind::Exited:
         break;
     }
+    if (end.exitCode > kDecoderEndedFromOutside && end.exitCode < kDecoderEndedFromOutside + NSIG)
+        return EndedFromOutside(file, end.exitCode - kDecoderEndedFromOutside, error);
     switch (end.exitCode) {
     case 0:
         return ApartOutcome::Decoded;
@@ -88,6 +104,12 @@ TextureDecoder InstalledTextureDecoder() {
     return {platform::ProgramFolder() / kTextureDecoderName};
 }
 
+std::filesystem::path DecoderTargaFile(const std::filesystem::path& texFile, pid_t decoder) {
+    std::filesystem::path file = TargaBeside(texFile);
+    file += ".tmp" + std::to_string(decoder) + "-0";
+    return file;
+}
+
 ApartOutcome DecodeApart(const TextureDecoder& decoder, const std::filesystem::path& texFile,
                          platform::LimitedChild& child, std::string* error) {
     std::string why;
@@ -96,16 +118,27 @@ ApartOutcome DecodeApart(const TextureDecoder& decoder, const std::filesystem::p
         Says(error, "the texture decoder cannot be started: " + why);
         return ApartOutcome::CannotStart;
     }
+    const std::filesystem::path written = DecoderTargaFile(texFile, child.Pid());
     const platform::ChildEnd end = child.Wait();
-    const ApartOutcome outcome = ReadEnd(decoder, texFile, end, error);
-    // A decoder stopped while it wrote leaves the Targa's temporary file; it
-    // is gone now, so it is removed with any other a decoder left there.
+    ApartOutcome outcome = ReadEnd(decoder, texFile, end, error);
+    // The decoder may not name files: its picture is put in place here.
     const std::filesystem::path tgaFile = TargaBeside(texFile);
-    platform::RemoveAbandonedTempFiles(tgaFile);
-    if (outcome != ApartOutcome::Decoded) {
-        std::error_code ignored;
-        std::filesystem::remove(tgaFile, ignored);
+    std::error_code failure;
+    if (outcome == ApartOutcome::Decoded) {
+        std::filesystem::rename(written, tgaFile, failure);
+        if (failure) {
+            Says(error, texFile.string() +
+                            ": its decoder's picture cannot be put in place: " + failure.message());
+            outcome = ApartOutcome::Failed;
+        }
     }
+    // Whatever the end, nothing of the decoder's stays: what it began to
+    // write, and what decoders of this source gone with a program before
+    // left.
+    std::error_code ignored;
+    std::filesystem::remove(written, ignored);
+    platform::RemoveAbandonedTempFiles(tgaFile);
+    if (outcome != ApartOutcome::Decoded) std::filesystem::remove(tgaFile, ignored);
     return outcome;
 }
 

@@ -7,10 +7,17 @@
 //
 // where MEMORY-BYTES is the address space it may take beyond what it holds
 // once started (its first act sets that limit on itself), and the program
-// that starts it sets its processor time. It decodes SOURCE ("x.tex") and
-// writes the picture as the Targa beside it ("x.tga"); when it cannot, it
-// says why on its standard output and ends with one of the codes below.
+// that starts it sets its processor time. It opens SOURCE ("x.tex") and
+// creates the file its picture goes to, the Targa's temporary name beside
+// it (DecoderTargaFile); from then on a system-call filter holds it to
+// memory, threads of its own and those two descriptors (and its standard
+// output and error) before it reads the first byte of the source. The
+// program that started it puts the written Targa in its place ("x.tga"),
+// or removes it. When it cannot decode, it says why on its standard output
+// and ends with one of the codes below.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +36,10 @@ inline constexpr int kDecoderUsage = 2;
 inline constexpr int kDecoderRefused = 10;     // the source's bytes do not decode
 inline constexpr int kDecoderFailed = 11;      // not the source's fault (unreadable, unwritable)
 inline constexpr int kDecoderOutOfMemory = 12; // its memory ran out
+// Plus the signal's number: a signal that tells a fault (SIGSEGV, ...) or
+// the end of its processor time was sent to it by another process. Its
+// own faults end it by the signal itself.
+inline constexpr int kDecoderEndedFromOutside = 64;
 
 // The limits. The dearest real source, a 4096 x 4096 picture of noise in
 // four 16-bit components stored losslessly (144 MB), has its decoder hold
@@ -49,18 +60,29 @@ struct TextureDecoder {
 // The decoder program beside the running one.
 TextureDecoder InstalledTextureDecoder();
 
+// Where the decoder with the id `decoder` writes the picture of
+// `texFile`: "x.tga.tmp<decoder>-0", a name that the sweep of a dead
+// writer's files (platform::RemoveAbandonedTempFiles) knows.
+std::filesystem::path DecoderTargaFile(const std::filesystem::path& texFile, pid_t decoder);
+
 // What became of a source sent to the decoder.
 enum class ApartOutcome {
     Decoded,     // the Targa is written
-    Refused,     // by its checks, a limit, or its crash: remembered
+    Refused,     // by its checks, a limit, its crash or a call its filter
+                 // forbids: remembered
     Failed,      // not the source's fault: tried again at the next start
     CannotStart, // no decoder could be started: not the source's fault
     Stopped,     // by LimitedChild::Stop from another thread
+    // By a signal from another process (a person, a log-out, the system
+    // short of memory): not the source's fault, and no reason to go on
+    // converting either.
+    EndedFromOutside,
 };
 
 // Decodes `texFile` into the Targa beside it through `child` (one not yet
 // started; another thread may stop it meanwhile), and waits for the end.
-// Whatever the end, no file of the decoder's is left but a written Targa.
+// Whatever the end, no file of the decoder's is left but a written Targa,
+// which this puts in its place.
 ApartOutcome DecodeApart(const TextureDecoder& decoder, const std::filesystem::path& texFile,
                          platform::LimitedChild& child, std::string* error = nullptr);
 

@@ -1,16 +1,17 @@
-// A stand-in for the texture decoder, taking its command line and applying
-// its memory limit through the same call, whose "decoding" does what the
-// source's first word asks:
+// A stand-in for the texture decoder, taking its command line, applying
+// its memory limit and telling its own faults from signals sent to it
+// through the same calls, whose "decoding" does what the source's first
+// word asks:
 //   memory  takes memory until its limit stops it (it ends as the decoder
 //           does when its memory runs out);
 //   time    spins until its processor time runs out;
 //   crash   aborts;
 //   slow    starts writing the Targa, then waits for good.
-#include "desktop/display/texture_cache/texture_conversion.h"
 #include "desktop/display/texture_cache/texture_decoder.h"
-#include "platform/binary_io.h"
+#include "desktop/display/texture_cache/texture_decoder_signals.h"
 #include "platform/process/limited_child.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
     using namespace lumivane;
     if (argc != 3) return kDecoderUsage;
     std::string error;
-    if (!platform::LimitOwnAddressSpace(std::strtoull(argv[1], nullptr, 10), 0, &error))
+    if (!platform::LimitOwnAddressSpace(std::strtoull(argv[1], nullptr, 10), 0, &error) ||
+        !TellOwnFaultsFromSignalsSent())
         return kDecoderFailed;
     std::string word;
     std::ifstream(argv[2]) >> word;
@@ -53,10 +55,9 @@ int main(int argc, char** argv) {
     }
     if (word == "crash") std::abort();
     if (word == "slow") {
-        platform::FileWriter targa;
-        if (!targa.Open(TargaBeside(argv[2])) || !targa.WriteString("half a Targa") ||
-            std::fflush(nullptr) != 0)
-            return kDecoderFailed;
+        const int targa = open(DecoderTargaFile(argv[2], getpid()).c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (targa < 0 || write(targa, "half a Targa", 12) != 12) return kDecoderFailed;
         for (;;)
             pause();
     }

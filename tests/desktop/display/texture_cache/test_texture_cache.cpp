@@ -1,8 +1,9 @@
 // The whole converter: nothing to do makes no window; every file is
 // converted with the progress shown and the abort test run after each; an
 // abort stops it with the rest kept, its decoder ended at once; a decoder
-// that overruns a limit or crashes has its source refused, one that cannot
-// be started is said once; and the progress window's picture.
+// that overruns a limit or crashes has its source refused, one ended from
+// outside none, one that cannot be started is said once; the real decoder
+// works under its filter; and the progress window's picture.
 #include "desktop/display/texture_cache/image_codec_table.h"
 #include "desktop/display/texture_cache/refused_sources.h"
 #include "desktop/display/texture_cache/texture_cache.h"
@@ -10,6 +11,7 @@
 #include "platform/folder_lock.h"
 #include "platform/font/text_renderer.h"
 #include "platform/image/image.h"
+#include "platform/process/limited_child.h"
 #include "tests/desktop/display/texture_cache/tex_fixtures.h"
 
 #include <sys/wait.h>
@@ -17,6 +19,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -269,6 +273,68 @@ TEST_F(LvTextureCache, AnAbortEndsTheDecoderAtOnceAndLeavesNoFileOfItsOwn) {
     EXPECT_EQ(errno, ECHILD);
     EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"slow.tex", "t0.tex"}));
     EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 3) << "an abort refuses nothing";
+}
+
+// A decoder ended by a signal from outside (a person's kill, a log-out's
+// SIGTERM, even a SIGSEGV that another process sends) is said so, holds
+// nothing against its source, and ends this start's conversion: the next
+// start converts the source and those after it.
+TEST_F(LvTextureCache, ADecoderEndedFromOutsideRefusesNothingAndEndsThisConversion) {
+    UseStandIn();
+    for (int signal : {SIGTERM, SIGSEGV}) {
+        SCOPED_TRACE(signal);
+        WriteText(Textures() / "slow.tex", "slow");
+        WriteSources(1);
+        FakeHost outside;
+        outside.decoder = host.decoder;
+        pid_t decoder = 0;
+        outside.abortWhen = [&] {
+            for (const std::string& name : Listing(Textures()))
+                if (decoder == 0 && name.rfind("slow.tga.tmp", 0) == 0) {
+                    decoder = std::stoi(name.substr(12));
+                    kill(decoder, signal);
+                }
+            return false;
+        };
+        EXPECT_EQ(BuildTextureCache(root.Path(), outside), 1);
+        ASSERT_EQ(outside.failed, std::vector<std::string>{"slow.tex"});
+        EXPECT_NE(outside.said[0].find("its decoder was ended from outside (signal " +
+                                       std::to_string(signal) + ","),
+                  std::string::npos)
+            << outside.said[0];
+        EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"slow.tex", "t0.tex"}));
+        EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 3) << "a source was refused";
+    }
+}
+
+// The real decoder reads its source under its system-call filter: the
+// kernel shows it in the decoder's status, looked at once it has ended and
+// before it is collected.
+TEST_F(LvTextureCache, TheDecoderDecodesUnderItsSystemCallFilter) {
+    const std::filesystem::path tex = Textures() / "noise.tex";
+    WriteTex(tex, MakePicture(PixelFormat::X8R8G8B8, 64, 64, [](int x, int y) {
+                 return uint32_t(x * 2654435761u ^ y * 40503u) & 0xFFFFFF;
+             }));
+    const TextureDecoder decoder = InstalledTextureDecoder();
+    platform::LimitedChild child;
+    std::string error;
+    ASSERT_TRUE(child.Start(decoder.program, {std::to_string(decoder.memoryBytes), tex.string()},
+                            decoder.cpuSeconds, &error))
+        << error;
+    const pid_t pid = child.Pid();
+    siginfo_t ended{};
+    ASSERT_EQ(waitid(P_PID, id_t(pid), &ended, WEXITED | WNOWAIT), 0);
+    std::string filter;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Seccomp:", 0) == 0) filter = line.substr(line.find_last_of(" \t") + 1);
+    const platform::ChildEnd end = child.Wait();
+    EXPECT_EQ(filter, "2") << "the decoder ran unfiltered";
+    EXPECT_EQ(end.kind, platform::ChildEndKind::Exited);
+    EXPECT_EQ(end.exitCode, 0) << end.output;
+    EXPECT_EQ(
+        Listing(Textures()),
+        (std::vector<std::string>{"noise.tex", DecoderTargaFile(tex, pid).filename().string()}));
 }
 
 TEST_F(LvTextureCache, ADecoderThatCannotStartIsSaidOnceAndHeldAgainstNoSource) {

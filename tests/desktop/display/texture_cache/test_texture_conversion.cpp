@@ -1,6 +1,7 @@
 // One ".tex" file at a time: textures become DDS files with their chains
 // (DXT1, DXT3, or an R5G6B5 normal map for bump textures), load screens
 // become bitmaps, and a source that cannot be converted stays untouched.
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -478,6 +479,39 @@ TEST_F(LvTextureConversion, WhatTheDecoderWillUseIsWeighedHoweverTheHeadersSayIt
     EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 0);
     EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"Coloured.dds", "Hidden.tex",
                                                              "Palette.tex", "Replaced.tex"}));
+}
+
+// Once its output is written, a conversion deletes the Targa first and the
+// source second: a program ended between the two leaves the source, which
+// the next start converts again, never a picture-sized Targa for good.
+TEST_F(LvTextureConversion, TheTargaGoesBeforeTheSource) {
+    const Image picture =
+        MakePicture(PixelFormat::X8R8G8B8, 16, 16, [](int, int) { return 0x406080u; });
+    const std::filesystem::path hull = Textures() / "Hull.tex";
+    const std::filesystem::path dock = root.Path() / "LoadScreens" / "Dock.tex";
+    WriteTex(hull, picture);
+    WriteTex(dock, picture);
+    for (const auto& tex : {hull, dock}) {
+        SCOPED_TRACE(tex.filename());
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, tex.parent_path().c_str(), IN_DELETE), 0);
+        std::string error;
+        EXPECT_TRUE(tex == hull ? ConvertTexture(codecs, tex, &error)
+                                : ConvertLoadScreen(codecs, tex, &error))
+            << error;
+        std::vector<std::string> deleted;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                deleted.push_back(event->len ? event->name : "");
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        close(watch);
+        const std::string stem = tex.stem().string();
+        EXPECT_EQ(deleted, (std::vector<std::string>{stem + ".tga", stem + ".tex"}));
+    }
 }
 
 // A converter killed as it wrote left its temporary files beside the
