@@ -1,11 +1,13 @@
 // The screen saver as a user meets it, on an X server of the test's own and
 // with every core busy, while its conversion's box stays up (the decoder
 // never finishes): a click or a key made on the box the moment it shows
-// ends the saver.
+// ends the saver, and while the box shows the keys go to the saver's own
+// window, which outlasts the box.
 #include "desktop/display/texture_cache/progress_window.h"
 #include "platform/x11_windows.h"
 #include "tests/desktop/app/app_test_support.h"
 #include "tests/desktop/app/private_x_server.h"
+#include "tests/desktop/app/x_window_pixels.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -165,3 +167,29 @@ TEST_P(LvSaverBoxInputOnX, InputTheMomentTheBoxShowsEndsTheSaver) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, LvSaverBoxInputOnX, ::testing::Values(Input::Click, Input::Key),
                          InputName);
+
+TEST_F(LvSaverBoxOnX, AKeyWhileTheBoxShowsGoesToAWindowThatOutlastsItAndEndsTheSaver) {
+    BusyCores busy;
+    StartSaver();
+    const ::Window box = BoxAsItShows();
+    ASSERT_NE(box, 0u) << program_->Stderr();
+    // With no window manager the box is given the keyboard focus as it
+    // shows, and as it goes the focus goes to no window. Once the box shows
+    // its words the program is done making it, and the saver's own window
+    // has the keys.
+    using lumivane::kProgressHeight, lumivane::kProgressWidth;
+    ASSERT_TRUE(WaitWhileItWorks(*program_, std::chrono::seconds(20), [&] {
+        return LitPixels(x_, box, kProgressWidth, kProgressHeight) >
+               kProgressWidth * kProgressHeight / 2;
+    })) << program_->Stderr();
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x_, &focus, &revert);
+    XWindowAttributes attributes{};
+    EXPECT_TRUE(focus != box && focus != None && focus != PointerRoot &&
+                XGetWindowAttributes(x_, focus, &attributes) && attributes.width == kScreenWidth &&
+                attributes.height == kScreenHeight)
+        << "the keyboard focus is with window 0x" << std::hex << focus << ", the box is 0x" << box;
+    MakeWhileHeld(Input::Key);
+    ExpectEnded();
+}
