@@ -21,6 +21,15 @@ std::unique_ptr<PixelWindow> PixelWindow::Create(const PixelWindowDesc& desc, st
         return nullptr;
     }
     if (!StartVideo(error)) return nullptr;
+    // The picture goes to the window through the window system's own
+    // framebuffer. Through a GL texture instead (SDL's choice where it
+    // can), SDL would remake the window as a GL window at the first
+    // picture: the window the user sees appear is destroyed and another
+    // shown, and a click or key that reached the first one goes with it
+    // (with no window manager, so does the keyboard focus SDL gave it).
+    // SDL decides once, at the first window surface of the process, and
+    // this holds whatever the environment asks.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (desc.topMost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (desc.borderless) flags |= SDL_WINDOW_BORDERLESS;

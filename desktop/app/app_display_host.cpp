@@ -23,8 +23,7 @@ bool AppDisplayHost::PlayingScreensaver() const {
 
 bool AppDisplayHost::InputEndsScreensaver() const {
     // A screen-saver host watches the user's input itself.
-    return (ScreensaverMode() && !gpDesktopApp->Options().hostedScreensaver) ||
-           PlayingScreensaver();
+    return (gpDesktopApp && gpDesktopApp->OwnScreensaver()) || PlayingScreensaver();
 }
 
 bool AppDisplayHost::TakePaint() {

@@ -253,17 +253,21 @@ void DesktopApp::BeginRun() {
     services_.scene->ResetRun();
     loadRequest_ = saveRequest_ = restoreRequest_ = false;
 
-    // Keys typed before the run are not commands for it.
-    events_.Pump();
-    std::vector<platform::Event> kept;
-    platform::Event event;
-    while (events_.Poll(event))
-        if (event.type != platform::EventType::KeyDown &&
-            event.type != platform::EventType::KeyUp &&
-            event.type != platform::EventType::TextInput)
-            kept.push_back(event);
-    for (const platform::Event& e : kept)
-        events_.Push(e);
+    // Keys typed before the run are not commands for it. To the screen
+    // saver every key is its end: one that came too late for the start's
+    // last look (as the conversion's box went, say) is the run's to see.
+    if (!OwnScreensaver()) {
+        events_.Pump();
+        std::vector<platform::Event> kept;
+        platform::Event event;
+        while (events_.Poll(event))
+            if (event.type != platform::EventType::KeyDown &&
+                event.type != platform::EventType::KeyUp &&
+                event.type != platform::EventType::TextInput)
+                kept.push_back(event);
+        for (const platform::Event& e : kept)
+            events_.Push(e);
+    }
     keyboard_->ClearKeyTables();
 
     if (randomStartup_) {
@@ -501,7 +505,7 @@ bool DesktopApp::ShouldAbortLoad() {
         hostGone_ = true;
         return true;
     }
-    const bool watchInput = ScreensaverMode() && !options_.hostedScreensaver;
+    const bool watchInput = OwnScreensaver();
     if (!watchInput && !WindowMode()) return false;
     events_.Pump();
     std::vector<platform::Event> kept;

@@ -174,6 +174,9 @@ public:
     bool ScreensaverMode() const { return options_.mode == StartMode::Screensaver; }
     bool WindowMode() const { return options_.mode == StartMode::Window; }
     bool DesktopMode() const { return options_.mode == StartMode::Desktop; }
+    // The screen saver in windows of its own, whose input is its end (a
+    // screen-saver host watches the input of the window it hands over).
+    bool OwnScreensaver() const { return ScreensaverMode() && !options_.hostedScreensaver; }
     bool Quitting() const { return quitting_; }
     bool QuitPosted() const { return quitPosted_; }
     // The host window went away while the program ran: it ends quietly.

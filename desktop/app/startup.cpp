@@ -52,10 +52,12 @@ uint64_t PhysicalMemory() {
 // log and its boxes.
 class ConverterHost : public TextureCacheHost {
 public:
+    // `keyWindow`: the window that keeps the keys while the box shows (the
+    // screen saver's own), or null.
     ConverterHost(DesktopApp& app, std::string title, std::string message, std::string failure,
-                  std::string caption)
+                  std::string caption, platform::Window* keyWindow)
         : app_(app), title_(std::move(title)), message_(std::move(message)),
-          failure_(std::move(failure)), caption_(std::move(caption)) {}
+          failure_(std::move(failure)), caption_(std::move(caption)), keyWindow_(keyWindow) {}
 
     bool ShouldAbort() override { return app_.ShouldAbortLoad(); }
     void FileDone() override {
@@ -79,6 +81,11 @@ public:
         auto window = ProgressWindow::Open(
             title_, message_, app_.ScreensaverMode() || app_.DesktopScreensaverActive(), &error);
         if (!window) Log("Texture cache: no progress window: %s", error.c_str());
+        // With no window manager the box takes the keyboard focus as it
+        // shows, and as it goes the focus goes to no window: a key typed
+        // then would reach nothing. The saver's window, which stays, keeps
+        // the keys; a click on the box is the box's.
+        if (window && keyWindow_) keyWindow_->TakeInputFocus();
         return window;
     }
     void ReportStartFailure() override { ShowProgramBox(caption_, failure_); }
@@ -86,6 +93,7 @@ public:
 private:
     DesktopApp& app_;
     std::string title_, message_, failure_, caption_;
+    platform::Window* keyWindow_;
 };
 
 } // namespace
@@ -160,7 +168,7 @@ bool DesktopApp::LoadLanguageTable() {
 
 bool DesktopApp::MakeModeWindows() {
     const std::string title = Text(kEntryWindowTitle) + "      ";
-    if (ScreensaverMode() && !options_.hostedScreensaver) {
+    if (OwnScreensaver()) {
         host_ = services_.windows->OpenScreensaverWindows(title);
         if (!host_) ShowFatalError(LanguageText(kEntryCannotStart), nullptr);
     } else if (WindowMode() && options_.ownWindow) {
@@ -208,7 +216,7 @@ DesktopApp::StartupResult DesktopApp::Startup() {
     plentyOfMemory_ = PhysicalMemory() >= kLowMemoryBytes;
     LoadLanguageTable();
     MakeModeWindows();
-    if (ScreensaverMode() && !options_.hostedScreensaver) {
+    if (OwnScreensaver()) {
         platform::ShowMouseCursor(false);
         SleepUnlessExitSignal(kScreensaverSettleMs);
     }
@@ -228,22 +236,24 @@ DesktopApp::StartupResult DesktopApp::Startup() {
     ReadVolume(true);
     if (EndRequested()) return StartupResult::Ended;
 
+    platform::Window* saverWindow = OwnScreensaver() && host_ ? host_->OwnWindow() : nullptr;
     ConverterHost converter(*this, Text(kEntryUnpackingTitle), Text(kEntryUnpackingMessage),
-                            Text(kEntryConverterCannotStart), Text(kEntryFatalCaption));
+                            Text(kEntryConverterCannotStart), Text(kEntryFatalCaption),
+                            saverWindow);
     if (BuildTextureCache(dataRoot_, converter) == 0)
         return hostGone_ ? StartupResult::Ended : StartupResult::Stopped;
-    const bool ownSaver = ScreensaverMode() && !options_.hostedScreensaver;
-    // The conversion's box took the focus while it showed, and left it to
-    // no window, or to one under the saver: the keys are the saver's again.
-    if (ownSaver && host_ && host_->OwnWindow()) host_->OwnWindow()->TakeInputFocus();
+    // A window manager may have given the box the focus all the same, and
+    // left it to no window, or to one under the saver, as the box went:
+    // the keys are the saver's again.
+    if (saverWindow) saverWindow->TakeInputFocus();
 
     services_.scene->CreateServices();
     if (EndRequested()) return StartupResult::Ended;
     if (host_ && !host_->Exists()) Log("Window check 1 INVALID");
     ReadStartSettings();
-    // Input that came while the saver started ends it here: the run drops
-    // the keys typed before it, as they are no commands for it.
-    if (ownSaver && ShouldAbortLoad()) return StartupResult::Stopped;
+    // Input that came while the saver started ends it here, before the run
+    // makes its display.
+    if (OwnScreensaver() && ShouldAbortLoad()) return StartupResult::Stopped;
     return StartupResult::Ready;
 }
 

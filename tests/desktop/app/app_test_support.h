@@ -17,8 +17,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +79,28 @@ inline int FinishUnlessItWorksOn(platform_test::Child& program, std::chrono::mil
             program, work, [&] { return !platform::IsProcessRunning(program.Pid()); }, hang))
         kill(program.Pid(), SIGKILL);
     return program.Finish();
+}
+
+// Starts the program with the texture decoder's stand-in
+// (decoder_stand_in_main.cpp) in its place, in `programFolder`: the stand-in
+// does what each source's first word asks ("slow": it begins the Targa and
+// then waits for good, keeping the conversion and its box up).
+inline std::unique_ptr<platform_test::Child>
+StartWithDecoderStandIn(const std::filesystem::path& programFolder,
+                        const std::vector<std::string>& args) {
+    std::filesystem::create_directories(programFolder);
+    std::filesystem::create_symlink(platform_test::TestProgramFolder() / "texture_decoder_stand_in",
+                                    programFolder / "lumivane-texture-decoder");
+    const char* runtime = std::getenv("JENTRA_RUNTIME_DIR");
+    const std::string savedRuntime = runtime ? runtime : "";
+    setenv("JENTRA_RUNTIME_DIR", programFolder.c_str(), 1);
+    auto program = std::make_unique<platform_test::Child>(args);
+    if (runtime) {
+        setenv("JENTRA_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    } else {
+        unsetenv("JENTRA_RUNTIME_DIR");
+    }
+    return program;
 }
 
 class FakeHost : public lumivane::HostWindow {

@@ -5,8 +5,6 @@
 #include <poll.h>
 #include <sys/syscall.h>
 
-#include <cstdlib>
-
 using namespace app_test;
 using platform_test::Child;
 
@@ -29,23 +27,11 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
 TEST_F(LvProgramTextureCache, ASigtermWhileATextureDecodesLeavesNoDecoderAndNoFile) {
     // The decoder beside the program is the stand-in, which writes half a
     // Targa and then waits for good.
-    const std::filesystem::path programFolder = Dir() / "bin";
-    std::filesystem::create_directories(programFolder);
-    std::filesystem::create_symlink(platform_test::TestProgramFolder() / "texture_decoder_stand_in",
-                                    programFolder / "lumivane-texture-decoder");
     const std::filesystem::path textures = dataRoot_ / "Models" / "Textures";
     std::filesystem::create_directories(textures);
     shell_test::WriteFile(textures / "slow.tex", "slow");
-
-    const char* runtime = std::getenv("JENTRA_RUNTIME_DIR");
-    const std::string savedRuntime = runtime ? runtime : "";
-    setenv("JENTRA_RUNTIME_DIR", programFolder.c_str(), 1);
-    Child program({LUMIVANE_PROGRAM});
-    if (runtime) {
-        setenv("JENTRA_RUNTIME_DIR", savedRuntime.c_str(), 1);
-    } else {
-        unsetenv("JENTRA_RUNTIME_DIR");
-    }
+    const auto started = StartWithDecoderStandIn(Dir() / "bin", {LUMIVANE_PROGRAM});
+    Child& program = *started;
     ASSERT_TRUE(program.Started());
 
     pid_t decoder = 0;

@@ -2,7 +2,8 @@
 // windows and a scripted display and scene, on a test clock: a click or a
 // key made as its windows appear ends it, the click too although it comes
 // with the windows' change of focus, and so does a key on a box of the
-// program's own (as the conversion shows) or after the box went.
+// program's own (as the conversion shows) or after the box went, and a key
+// that comes after the start's last look, as the run begins.
 #include "desktop/display/texture_cache/progress_window.h"
 #include "tests/desktop/app/app_test_support.h"
 #include "tests/desktop/app/private_x_server.h"
@@ -45,7 +46,7 @@ private:
     std::function<void()> then_;
 };
 
-enum class Input { Click, Key, KeyOnABox, KeyAfterABox };
+enum class Input { Click, Key, KeyOnABox, KeyAfterABox, KeyAsTheRunBegins };
 
 class LvSaverStartOnX : public AppTest, public ::testing::WithParamInterface<Input> {
 protected:
@@ -79,9 +80,11 @@ protected:
         meanwhile();
     }
 
-    // Starts the saver, doing `then` as its windows appear and `duringLoad`
-    // in its model load; answers whether the start ended there.
-    bool StartEnds(std::function<void()> then, std::function<void()> duringLoad = nullptr) {
+    // Starts the saver, doing `then` as its windows appear, `beforeRun` once
+    // the start is done and `duringLoad` in its model load; answers whether
+    // the start ended there.
+    bool StartEnds(std::function<void()> then, std::function<void()> duringLoad = nullptr,
+                   std::function<void()> beforeRun = nullptr) {
         lumivane::AppServices services = Services();
         services.windows = std::make_unique<WindowsThen>(std::move(then));
         // The load asks whether to stop, as the models' does.
@@ -94,6 +97,7 @@ protected:
         const auto started = app.Startup();
         if (started != lumivane::DesktopApp::StartupResult::Ready)
             return started == lumivane::DesktopApp::StartupResult::Stopped;
+        if (beforeRun) beforeRun();
         app.BeginRun();
         app.FirstRun();
         return app.Quitting();
@@ -115,6 +119,8 @@ const char* NameOf(Input input) {
         return "KeyOnABox";
     case Input::KeyAfterABox:
         return "KeyAfterABox";
+    case Input::KeyAsTheRunBegins:
+        return "KeyAsTheRunBegins";
     }
     return "";
 }
@@ -147,10 +153,15 @@ TEST_P(LvSaverStartOnX, InputAsItsWindowsAppearEndsIt) {
         // The box took the focus and left it to no window.
         EXPECT_TRUE(StartEnds([&] { Box([] {}); }, [&] { Make("key space"); }));
         break;
+    case Input::KeyAsTheRunBegins:
+        // Too late for the start's own look (the conversion's box went
+        // just then, say): to a screen saver no command, but its end.
+        EXPECT_TRUE(StartEnds([] {}, nullptr, [&] { Make("key space"); }));
+        break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, LvSaverStartOnX,
                          ::testing::Values(Input::Click, Input::Key, Input::KeyOnABox,
-                                           Input::KeyAfterABox),
+                                           Input::KeyAfterABox, Input::KeyAsTheRunBegins),
                          InputName);
