@@ -6,6 +6,7 @@
 #include "platform/image/jpeg2000_agreement.h"
 #include "platform/image/jpeg2000_boxes.h"
 #include "platform/image/jpeg2000_codestream.h"
+#include "platform/image/jpeg2000_tile_headers.h"
 #include "platform/image/jpeg2000_work.h"
 #include "platform/image/parallel_for.h"
 
@@ -365,6 +366,27 @@ bool CheckPalette(std::span<const uint8_t> file, std::span<const uint8_t> stream
     return true;
 }
 
+// OpenJPEG's decoder of high-throughput code blocks writes past its buffers
+// when their data is not what it expects, and a capabilities marker that
+// declares them costs a forger four bytes: so such code blocks are refused
+// whether declared or not, in words that tell a stream that asks for them
+// unannounced, as only a damaged or forged one does, from one that says
+// what it holds. Refused before the work checks lay out a code block.
+bool CheckCodeBlockStyles(std::span<const uint8_t> stream, std::string* error) {
+    jpeg2000::TileHeaders headers;
+    std::string why;
+    // Headers that cannot be followed are refused by the work checks.
+    if (!jpeg2000::ReadTileHeaders(stream, headers, why) || !jpeg2000::AsksHighThroughput(headers))
+        return true;
+    if (!headers.main.highThroughputDeclared)
+        return ImageFail(error, "the JPEG-2000 picture asks for high-throughput code blocks, which "
+                                "its capabilities marker does not declare, as a damaged or "
+                                "deliberately harmful file's headers do; encode it again from the "
+                                "original picture");
+    return ImageFail(error, "the JPEG-2000 picture is made of high-throughput code blocks, which "
+                            "are not read; encode it again with the usual code blocks");
+}
+
 int ResolutionCount(int width, int height) {
     // Every resolution level halves the picture; the smallest must keep a pixel.
     int levels = 1;
@@ -475,7 +497,7 @@ bool CheckJpeg2000(std::span<const uint8_t> bytes, std::string* error, int maxSi
     if (codeStream.empty()) return ImageFail(error, "JP2 file has no code stream");
     return CheckSizeMarker(codeStream, maxSide, error) &&
            (kind != Jpeg2000Kind::Jp2 || CheckPalette(bytes, codeStream, error)) &&
-           CheckJpeg2000Work(codeStream, error);
+           CheckCodeBlockStyles(codeStream, error) && CheckJpeg2000Work(codeStream, error);
 }
 
 bool DecodeJpeg2000(std::span<const uint8_t> bytes, Image& out, std::string* error, int maxSide,

@@ -61,12 +61,24 @@ bool ReadMarker(std::span<const uint8_t> s, size_t at, size_t end, uint32_t mark
         coding.colourTransform = s[body + 4];
         for (uint32_t c = 0; c < components; ++c)
             coding.component[c] = all;
+        coding.highThroughputAsked |= (all.blockStyle & kHighThroughputBlocks) != 0;
         return true;
     }
     if (marker == kCoc) {
         if (end < body + 2 || s[body] >= components) return false;
-        return ReadStyle(s, body + 2, end, (s[body + 1] & kPrecincts) != 0,
-                         coding.component[s[body]]);
+        ComponentStyle& style = coding.component[s[body]];
+        if (!ReadStyle(s, body + 2, end, (s[body + 1] & kPrecincts) != 0, style)) return false;
+        coding.highThroughputAsked |= (style.blockStyle & kHighThroughputBlocks) != 0;
+        return true;
+    }
+    if (marker == kCap) {
+        // Pcap: a bit for each part of the standard whose capabilities the
+        // stream uses, the first part's the highest; high-throughput code
+        // blocks are the fifteenth's.
+        constexpr uint32_t kHighThroughputPart = uint32_t(1) << (32 - 15);
+        if (end < body + 4) return false;
+        coding.highThroughputDeclared = (BigEndian(s, body, 4) & kHighThroughputPart) != 0;
+        return true;
     }
     if (marker == kPoc) {
         constexpr size_t kEntry = 7;
@@ -171,6 +183,13 @@ bool ReadTileHeaders(std::span<const uint8_t> s, TileHeaders& out, std::string& 
         return why = "something other than a tile-part follows a tile-part", false;
     out = std::move(headers);
     return true;
+}
+
+bool AsksHighThroughput(const TileHeaders& headers) {
+    if (headers.main.highThroughputAsked) return true;
+    for (const auto& [index, tile] : headers.tiles)
+        if (tile.coding.highThroughputAsked) return true;
+    return false;
 }
 
 bool JoinPacked(const PackedHeaders& pieces, bool lengths, std::vector<uint8_t>& out) {

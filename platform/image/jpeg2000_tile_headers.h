@@ -22,6 +22,8 @@ inline constexpr int kMaxResolutions = 33;
 
 // Coding style bits (Scod).
 inline constexpr uint8_t kPrecincts = 0x01, kSopMarkers = 0x02, kEphMarkers = 0x04;
+// The code-block style bit of high-throughput code blocks.
+inline constexpr uint8_t kHighThroughputBlocks = 0x40;
 
 enum Order : int { kLrcp, kRlcp, kRpcl, kPcrl, kCprl };
 
@@ -56,6 +58,11 @@ struct Coding {
     // coding style said later keeps them.
     uint32_t roiShift[kMaxComponents] = {};
     std::vector<Progression> changes;
+    // A coding style said for it asked for high-throughput code blocks
+    // (even one said over later), and whether the main header's
+    // capabilities marker declares them.
+    bool highThroughputAsked = false;
+    bool highThroughputDeclared = false;
 };
 
 // Packed packet headers (PPM or PPT) by their index.
@@ -93,6 +100,10 @@ bool ReadMainHeader(std::span<const uint8_t> codeStream, Grid& grid, Coding& cod
 // Reads the main header and every tile-part header; false with the reason
 // when they cannot be followed as the decoder follows them.
 bool ReadTileHeaders(std::span<const uint8_t> codeStream, TileHeaders& out, std::string& why);
+
+// Whether a coding style of the main header or of any tile-part header asks
+// for high-throughput code blocks.
+bool AsksHighThroughput(const TileHeaders& headers);
 
 // Packed headers in the order of their index, their pieces joined; PPM's
 // pieces (`lengths`) each begin with their length (Nppm), which may run on
