@@ -349,6 +349,8 @@ bool MeasureJpeg2000Passes(std::span<const uint8_t> s, Jpeg2000Passes& out, std:
                                     (CeilDivPow2(CeilDiv(grid.bottom, grid.dy[c]), reduction) -
                                      CeilDivPow2(CeilDiv(grid.top, grid.dy[c]), reduction)),
                                 grid.precision[c]);
+    // Tiles in the order the decoder decodes them: packed headers go to
+    // them in that order, whatever the order of their parts in the stream.
     for (uint32_t index : headers.order) {
         Tile& tile = headers.tiles[index];
         std::vector<uint8_t> joined;

@@ -139,10 +139,12 @@ bool ReadTileHeaders(std::span<const uint8_t> s, TileHeaders& out, std::string& 
         return why = "its main header is damaged", false;
 
     // Each tile's parts come in the order of their numbers; the decoder
-    // decodes a tile once it has the number of parts one of them gives,
-    // and takes no part after that.
+    // decodes a tile once it has the part the count of parts (said by one
+    // of them) names the last, and takes no part after that. Tiles whose
+    // parts never complete it are decoded once the stream ends.
     std::map<uint32_t, uint32_t> partsSaid;
     const uint64_t tileCount = grid.Tiles();
+    uint32_t previous = 0;
     while (s.size() >= at + 14 && BigEndian(s, at, 2) == kSot) {
         const uint32_t index = BigEndian(s, at + 4, 2);
         const uint64_t length = BigEndian(s, at + 6, 4);
@@ -157,11 +159,15 @@ bool ReadTileHeaders(std::span<const uint8_t> s, TileHeaders& out, std::string& 
         if (!tile.seen) {
             tile.seen = true;
             tile.coding = headers.main;
-            headers.order.push_back(index);
-        } else if (headers.order.back() != index) {
+        } else if (previous != index) {
             headers.interleaved = true;
         }
-        const size_t sod = ReadHeader(s, at + 12, kSod, grid.components, tile.coding, tile.packed);
+        previous = index;
+        TilePartPlace place;
+        place.at = at;
+        place.sod = ReadHeader(s, at + 12, kSod, grid.components, tile.coding, tile.packed,
+                               &place.segments);
+        const size_t sod = place.sod;
         if (sod == 0) return why = "a tile-part header is damaged", false;
         if (!headers.mainPacked.empty() && !tile.packed.empty())
             return why = "packet headers are packed in both the main and a tile-part header", false;
@@ -175,12 +181,20 @@ bool ReadTileHeaders(std::span<const uint8_t> s, TileHeaders& out, std::string& 
                 return why = "a tile-part's length is wrong", false;
             end = at + size_t(length);
         }
+        place.end = end;
         tile.parts.push_back(s.subspan(sod + 2, end - (sod + 2)));
+        tile.places.push_back(std::move(place));
+        if (partsSaid.count(index) && part + 1 == partsSaid[index]) {
+            tile.complete = true;
+            headers.order.push_back(index);
+        }
         if (length == 0) break;
         at = end;
     }
     if (s.size() >= at + 2 && BigEndian(s, at, 2) != kSot && BigEndian(s, at, 2) != kEoc)
         return why = "something other than a tile-part follows a tile-part", false;
+    for (const auto& [index, tile] : headers.tiles)
+        if (!tile.complete) headers.order.push_back(index);
     out = std::move(headers);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "tests/picture_bombs.h"
 
 #include "tests/platform/image/openjpeg_encoding.h"
+#include "tests/platform/image/packed_tiles.h"
 
 #include <gtest/gtest.h>
 #include <openjpeg.h>
@@ -318,4 +319,31 @@ TEST(Jpeg2000Work, AWalkToThePacketsTooLongIsRefusedBeforeItIsWalked) {
         Jpeg2000Passes passes;
         EXPECT_FALSE(MeasureJpeg2000Passes(stream, passes, &error));
     }
+}
+
+// The decoder takes packed packet headers tile by tile in the order it
+// decodes the tiles: one whose parts do not say their count only once the
+// stream has ended, by its number, wherever its parts stand. Code blocks of
+// 64 x 64 in tile 0 and of 4 x 4 in tile 1, the first header dear: sent
+// with tile 1 first and no counts, the stream is weighed as the same tiles
+// sent in their order, as the decoder reads both alike.
+TEST(Jpeg2000Work, PackedHeadersAreWeighedOnTheTilesTheDecoderGivesThemTo) {
+    test_support::PackedTilesShape shape;
+    shape.passes = [](size_t header) { return header == 0 ? 20u : 1u; };
+    const auto inOrder = test_support::PackedTilesJpeg2000CodeStream(shape);
+    shape.stream = {1, 0};
+    shape.countsSaid = false;
+    const auto late = test_support::PackedTilesJpeg2000CodeStream(shape);
+    Jpeg2000Passes expected, passes;
+    std::string error;
+    ASSERT_TRUE(MeasureJpeg2000Passes(inOrder, expected, &error)) << error;
+    ASSERT_TRUE(MeasureJpeg2000Passes(late, passes, &error)) << error;
+    // The dear header's 20 passes over tile 0's 4,096 samples.
+    EXPECT_GT(expected.work, uint64_t(4096) * 20);
+    EXPECT_EQ(passes.work, expected.work);
+    EXPECT_EQ(passes.dataBytes, expected.dataBytes);
+    Image first, second;
+    ASSERT_TRUE(DecodeJpeg2000(inOrder, first, &error)) << error;
+    ASSERT_TRUE(DecodeJpeg2000(late, second, &error)) << error;
+    EXPECT_EQ(second.pixels, first.pixels);
 }
