@@ -9,6 +9,7 @@
 #include "platform/image/jpeg2000_work.h"
 #include "tests/picture_bombs.h"
 
+#include "tests/platform/image/block_sources.h"
 #include "tests/platform/image/openjpeg_encoding.h"
 #include "tests/platform/image/packed_tiles.h"
 
@@ -61,7 +62,7 @@ TEST(Jpeg2000Work, CodeBlocksAndPrecinctsAreCountedAsTheDecoderSetsThemUp) {
     // Over 8192 x 8192, a hundred bytes would cost the decoder 1.8 GB.
     EXPECT_FALSE(DecodeJpeg2000(FlatJpeg2000CodeStream(8192, 8192, 1, 5, 1, 4), image, &error));
     EXPECT_EQ(error, "the JPEG-2000 picture has 4194310 code blocks and precincts, more than the "
-                     "524288 a picture may have");
+                     "2097152 a picture may have");
     // Layers make the decoder walk them all again: 2048 x 2048 in 100.
     EXPECT_FALSE(DecodeJpeg2000(FlatJpeg2000CodeStream(2048, 2048, 1, 5, 100, 4), image, &error));
     EXPECT_EQ(error, "the JPEG-2000 picture's layers of code blocks would take its decoder "
@@ -72,14 +73,14 @@ TEST(Jpeg2000Work, CodeBlocksAndPrecinctsAreCountedAsTheDecoderSetsThemUp) {
 }
 
 TEST(Jpeg2000Work, ATilePartsCodingStyleCountsForItsTile) {
-    const auto plain = FlatJpeg2000CodeStream(4096, 4096, 1, 5);
+    const auto plain = FlatJpeg2000CodeStream(4096, 4096, 3, 5);
     Image image;
     std::string error;
     EXPECT_TRUE(CheckJpeg2000Work(plain, &error)) << error;
     const auto fine = WithTileStyle(plain, 1, 0);
     EXPECT_FALSE(DecodeJpeg2000(fine, image, &error));
-    EXPECT_EQ(error, "the JPEG-2000 picture has 1048582 code blocks and precincts, more than the "
-                     "524288 a picture may have");
+    EXPECT_EQ(error, "the JPEG-2000 picture has 3145746 code blocks and precincts, more than the "
+                     "2097152 a picture may have");
     // A component's own style said before it is replaced by it, as the
     // decoder replaces it.
     auto replaced = fine;
@@ -88,8 +89,8 @@ TEST(Jpeg2000Work, ATilePartsCodingStyleCountsForItsTile) {
                     coc.end());
     replaced[TilePart(replaced) + 9] = uint8_t(replaced[TilePart(replaced) + 9] + coc.size());
     EXPECT_FALSE(CheckJpeg2000Work(replaced, &error));
-    EXPECT_EQ(error, "the JPEG-2000 picture has 1048582 code blocks and precincts, more than the "
-                     "524288 a picture may have");
+    EXPECT_EQ(error, "the JPEG-2000 picture has 3145746 code blocks and precincts, more than the "
+                     "2097152 a picture may have");
     // A tile-part that cannot be followed, its length running past the end
     // of the stream, is refused.
     auto broken = plain;
@@ -346,4 +347,37 @@ TEST(Jpeg2000Work, PackedHeadersAreWeighedOnTheTilesTheDecoderGivesThemTo) {
     ASSERT_TRUE(DecodeJpeg2000(inOrder, first, &error)) << error;
     ASSERT_TRUE(DecodeJpeg2000(late, second, &error)) << error;
     EXPECT_EQ(second.pixels, first.pixels);
+}
+
+// Encoders' pictures of small code blocks at the largest size are let
+// through: RGBA 4096 x 4096 in code blocks of 8 x 8, and of 16 x 16 in
+// precincts of 32 x 32 halved at each lower resolution as opj_compress makes
+// them. Each code block is set up by the decoder whatever the data, so the
+// count is weighed on sources of headers alone; finer code blocks are not.
+// Blocks smaller than 8 x 8, or given next to no work, are counted as too
+// cheap to hand to a pool of threads.
+TEST(Jpeg2000Work, PicturesOfSmallCodeBlocksAtTheLargestSizeAreLetThrough) {
+    test_support::BlockShape shape;
+    shape.blockExponent = 3; // 8 x 8
+    Jpeg2000Passes passes;
+    std::string error;
+    EXPECT_TRUE(CheckJpeg2000Work(test_support::BlockJpeg2000CodeStream(shape), &error, &passes))
+        << error;
+    EXPECT_EQ(passes.cheapBlocks, 4u * 4096 * 4096 / 64); // given nothing
+    shape.blockExponent = 4, shape.precinctExponent = 5, shape.halving = true;
+    const auto precincts = test_support::BlockJpeg2000CodeStream(shape);
+    Jpeg2000Work work;
+    ASSERT_TRUE(MeasureJpeg2000Work(precincts, work, &error)) << error;
+    EXPECT_EQ(work.blocks, 1441792u);
+    EXPECT_TRUE(CheckJpeg2000Work(precincts, &error)) << error;
+    shape = {};
+    shape.blockExponent = 2; // 4 x 4
+    EXPECT_FALSE(CheckJpeg2000Work(test_support::BlockJpeg2000CodeStream(shape), &error));
+    EXPECT_NE(error.find("more than the 2097152 a picture may have"), std::string::npos) << error;
+
+    // A real picture's blocks of 16 x 16, each given its passes, are not.
+    Jpeg2000Passes real;
+    ASSERT_TRUE(MeasureJpeg2000Passes(
+        EncodeNoise([](opj_cparameters_t& p) { p.cblockw_init = p.cblockh_init = 16; }), real));
+    EXPECT_LT(real.cheapBlocks, 20u);
 }
