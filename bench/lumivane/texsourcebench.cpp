@@ -32,6 +32,17 @@
 //     or random samples; subsampled, all components but the first are at
 //     half size each way (-F ...,u@1x1:2x2:2x2); bench/lumivane/real_sources.sh
 //     encodes it with the usual option sets.
+//   texsourcebench blocks OUT [--side N] [--components N] [--block S]
+//                  [--precinct P] [--levels L] [--layers Y] [--passes N]
+//                  [halving] [included]
+//     Writes a JP2 source whose cost lies in its code blocks and precincts
+//     (tests/platform/image/block_sources.h): N x N (a power of two, 4096
+//     by default) in four components, code blocks of S (4 by default) in
+//     precincts of P (none said by default; halved at each lower resolution
+//     with `halving`, as opj_compress -c makes them), every block given N
+//     passes over a byte in each layer when `included`, else nothing; and
+//     says what the bound on code blocks and precincts makes of it. Pair it
+//     with bench/lumivane/decoder_cost.sh for what it costs the decoder.
 //   texsourcebench walk OUT [LRCP|RLCP|RPCL|PCRL|CPRL] [SIDE]
 //     Writes the costliest source of this kind the walk bound lets
 //     through: SIDE x SIDE grey tiles of one pixel (default 4 x 4), 31
@@ -59,6 +70,7 @@
 #include "platform/image/jpeg2000_walk.h"
 #include "platform/image/jpeg2000_work.h"
 #include "tests/picture_bombs.h"
+#include "tests/platform/image/block_sources.h"
 
 namespace {
 
@@ -141,14 +153,14 @@ int Measure(int threads, const std::vector<std::string>& files, bool decode) {
             std::printf("  packets: not read, the headers being beyond the bound\n");
         } else if (MeasureJpeg2000Passes(stream, passes, &error)) {
             std::printf("  packets: %llu bytes of data, %llu passes over samples, work %llu (%.1f "
-                        "a byte), %.2f of what its bytes carry, %.2f of what its picture asks; "
-                        "read in %.3f s\n",
+                        "a byte), %.2f of what its bytes carry, %.2f of what its picture asks, "
+                        "%llu cheap code blocks; read in %.3f s\n",
                         (unsigned long long)passes.dataBytes,
                         (unsigned long long)passes.samplePasses, (unsigned long long)passes.work,
                         passes.dataBytes ? double(passes.work) / double(passes.dataBytes) : 0.0,
                         double(passes.work) / double(Jpeg2000PassBudget(passes.dataBytes)),
                         double(passes.work) / double(std::max<uint64_t>(passes.pictureWork, 1)),
-                        SecondsSince(measureStart));
+                        (unsigned long long)passes.cheapBlocks, SecondsSince(measureStart));
         } else {
             std::printf("  packets: %s\n", error.c_str());
         }
@@ -308,6 +320,49 @@ int Picture(const std::string& out, const Options& options) {
     return 0;
 }
 
+int Blocks(const std::string& out, const Options& options) {
+    test_support::BlockShape shape;
+    const uint32_t largest = uint32_t(std::stoul(options.Get("side", "4096")));
+    shape.sideExponent = 13; // 8192, the largest side read
+    while ((1u << shape.sideExponent) > largest && shape.sideExponent > 0)
+        --shape.sideExponent;
+    shape.components = uint32_t(std::stoul(options.Get("components", "4")));
+    shape.blockExponent = uint32_t(std::log2(std::stod(options.Get("block", "4"))));
+    shape.precinctExponent = uint32_t(std::log2(std::stod(options.Get("precinct", "32768"))));
+    shape.levels = uint32_t(std::stoul(options.Get("levels", "5")));
+    shape.layers = uint32_t(std::stoul(options.Get("layers", "1")));
+    shape.included = options.Has("included");
+    shape.halving = options.Has("halving");
+    shape.passes = uint32_t(std::stoul(options.Get("passes", "1")));
+    if (shape.components < 1 || shape.components > 4 || shape.blockExponent < 2 ||
+        shape.blockExponent > 6 || shape.precinctExponent < 1 ||
+        shape.levels > shape.sideExponent || shape.layers < 1 || shape.layers > 65535 ||
+        shape.passes < 1 || shape.passes > 5) {
+        std::fprintf(stderr, "blocks: 1 to 4 components, code blocks of 4 to 64, precincts of 2 "
+                             "or more, no more levels than halve the side to a pixel, 1 to "
+                             "65,535 layers, 1 to 5 passes\n");
+        return 2;
+    }
+    const std::vector<uint8_t> stream = test_support::BlockJpeg2000CodeStream(shape);
+    const uint32_t side = 1u << shape.sideExponent;
+    std::string error;
+    if (!platform::WriteWholeFile(
+            out, test_support::InJp2File(stream, side, side, int(shape.components)), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    Jpeg2000Work work;
+    MeasureJpeg2000Work(stream, work, &error);
+    const bool passes = CheckJpeg2000(stream, &error);
+    std::printf("%s: %zu bytes, %llu code blocks and precincts (%.3f of the bound), %llu steps "
+                "(%.3f of the bound): %s\n",
+                out.c_str(), stream.size(), (unsigned long long)work.blocks,
+                double(work.blocks) / double(kMaxJpeg2000Blocks), (unsigned long long)work.steps,
+                double(work.steps) / double(kMaxJpeg2000Steps),
+                passes ? "let through" : error.c_str());
+    return 0;
+}
+
 int Walk(const std::string& out, const char* orderName, uint32_t side) {
     static const char* const kOrders[] = {"LRCP", "RLCP", "RPCL", "PCRL", "CPRL"};
     int order = 0;
@@ -352,6 +407,8 @@ int Walk(const std::string& out, const char* orderName, uint32_t side) {
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "dearest") == 0)
         return Dearest(argv[2], Options(argc, argv, 3));
+    if (argc >= 3 && std::strcmp(argv[1], "blocks") == 0)
+        return Blocks(argv[2], Options(argc, argv, 3));
     if (argc >= 3 && std::strcmp(argv[1], "picture") == 0)
         return Picture(argv[2], Options(argc, argv, 3));
     if (argc >= 3 && std::strcmp(argv[1], "convert") == 0)
@@ -371,6 +428,9 @@ int main(int argc, char** argv) {
                          "       texsourcebench dearest OUT [--side N] [--components N] "
                          "[--block WxH] [--style S] [--roi R] [--bytes B] [--passes P] "
                          "[zeros|random]\n"
+                         "       texsourcebench blocks OUT [--side N] [--components N] "
+                         "[--block S] [--precinct P] [--levels L] [--layers Y] [--passes N] "
+                         "[halving] [included]\n"
                          "       texsourcebench walk OUT [LRCP|RLCP|RPCL|PCRL|CPRL] [SIDE]\n"
                          "       texsourcebench picture OUT [--side N] [--components N] "
                          "[--bits B] [--grain G] [photo|noise] [subsampled]\n");

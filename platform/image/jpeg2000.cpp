@@ -6,6 +6,8 @@
 #include "platform/image/jpeg2000_agreement.h"
 #include "platform/image/jpeg2000_boxes.h"
 #include "platform/image/jpeg2000_codestream.h"
+#include "platform/image/jpeg2000_packets.h"
+#include "platform/image/jpeg2000_tile_headers.h"
 #include "platform/image/jpeg2000_work.h"
 #include "platform/image/parallel_for.h"
 
@@ -25,6 +27,9 @@ namespace {
 constexpr uint8_t kJp2Signature[12] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
 constexpr uint8_t kCodeStreamStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
 constexpr int kMaxComponents = 4;
+// So many cheap code blocks cost a pool of eight threads half a second more
+// than one thread takes over them.
+constexpr uint64_t kMostCheapJpeg2000BlocksOnThreads = uint64_t(1) << 16;
 constexpr uint32_t kMaxPrecision = 16;
 
 // The library's messages, kept for the error text instead of printed. A
@@ -365,6 +370,27 @@ bool CheckPalette(std::span<const uint8_t> file, std::span<const uint8_t> stream
     return true;
 }
 
+// OpenJPEG's decoder of high-throughput code blocks writes past its buffers
+// when their data is not what it expects, and a capabilities marker that
+// declares them costs a forger four bytes: so such code blocks are refused
+// whether declared or not, in words that tell a stream that asks for them
+// unannounced, as only a damaged or forged one does, from one that says
+// what it holds. Refused before the work checks lay out a code block.
+bool CheckCodeBlockStyles(std::span<const uint8_t> stream, std::string* error) {
+    jpeg2000::TileHeaders headers;
+    std::string why;
+    // Headers that cannot be followed are refused by the work checks.
+    if (!jpeg2000::ReadTileHeaders(stream, headers, why) || !jpeg2000::AsksHighThroughput(headers))
+        return true;
+    if (!headers.main.highThroughputDeclared)
+        return ImageFail(error, "the JPEG-2000 picture asks for high-throughput code blocks, which "
+                                "its capabilities marker does not declare, as a damaged or "
+                                "deliberately harmful file's headers do; encode it again from the "
+                                "original picture");
+    return ImageFail(error, "the JPEG-2000 picture is made of high-throughput code blocks, which "
+                            "are not read; encode it again with the usual code blocks");
+}
+
 int ResolutionCount(int width, int height) {
     // Every resolution level halves the picture; the smallest must keep a pixel.
     int levels = 1;
@@ -444,6 +470,19 @@ bool DecodeChecked(std::span<const uint8_t> bytes, Jpeg2000Kind kind, Image& out
     return true;
 }
 
+// The checks, and what they measured of the passes.
+bool CheckAll(std::span<const uint8_t> bytes, std::string* error, int maxSide,
+              Jpeg2000Passes* passes) {
+    const Jpeg2000Kind kind = SniffJpeg2000(bytes);
+    if (kind == Jpeg2000Kind::Unknown)
+        return ImageFail(error, "not a JPEG-2000 file (no JP2 signature or code stream start)");
+    const std::span<const uint8_t> codeStream = Jpeg2000CodeStream(bytes);
+    if (codeStream.empty()) return ImageFail(error, "JP2 file has no code stream");
+    return CheckSizeMarker(codeStream, maxSide, error) &&
+           (kind != Jpeg2000Kind::Jp2 || CheckPalette(bytes, codeStream, error)) &&
+           CheckCodeBlockStyles(codeStream, error) && CheckJpeg2000Work(codeStream, error, passes);
+}
+
 } // namespace
 
 Jpeg2000Kind SniffJpeg2000(std::span<const uint8_t> bytes) {
@@ -468,19 +507,18 @@ std::span<const uint8_t> Jpeg2000CodeStream(std::span<const uint8_t> bytes) {
 }
 
 bool CheckJpeg2000(std::span<const uint8_t> bytes, std::string* error, int maxSide) {
-    const Jpeg2000Kind kind = SniffJpeg2000(bytes);
-    if (kind == Jpeg2000Kind::Unknown)
-        return ImageFail(error, "not a JPEG-2000 file (no JP2 signature or code stream start)");
-    const std::span<const uint8_t> codeStream = Jpeg2000CodeStream(bytes);
-    if (codeStream.empty()) return ImageFail(error, "JP2 file has no code stream");
-    return CheckSizeMarker(codeStream, maxSide, error) &&
-           (kind != Jpeg2000Kind::Jp2 || CheckPalette(bytes, codeStream, error)) &&
-           CheckJpeg2000Work(codeStream, error);
+    return CheckAll(bytes, error, maxSide, nullptr);
 }
 
 bool DecodeJpeg2000(std::span<const uint8_t> bytes, Image& out, std::string* error, int maxSide,
                     int threads) {
-    if (!CheckJpeg2000(bytes, error, maxSide)) return false;
+    Jpeg2000Passes passes;
+    if (!CheckAll(bytes, error, maxSide, &passes)) return false;
+    // OpenJPEG hands each code block to its pool of threads as a job of its
+    // own: where many blocks hold next to nothing (a picture of tiny blocks
+    // or precincts, or a forged one), handing them over costs the threads
+    // far more than the work, and several threads take longer than one.
+    if (passes.cheapBlocks > kMostCheapJpeg2000BlocksOnThreads) threads = 1;
     const Jpeg2000Kind kind = SniffJpeg2000(bytes);
     const std::span<const uint8_t> codeStream = Jpeg2000CodeStream(bytes);
     // The decoder is handed the file only up to the end of the code stream

@@ -31,8 +31,9 @@ std::span<const uint8_t> Jpeg2000CodeStream(std::span<const uint8_t> bytes);
 // picture wider or higher than maxSide, or with more tiles than the
 // stream's length can hold, is refused before any memory is taken for it;
 // so is one whose coding styles ask more of the decoder than
-// jpeg2000_work.h allows, or whose palette makes more components than are
-// read, and one whose headers the decoder reads otherwise than the checks.
+// jpeg2000_work.h allows or ask for high-throughput code blocks, or whose
+// palette makes more components than are read, and one whose headers the
+// decoder reads otherwise than the checks.
 // A picture of more than kMaxImagePixels is decoded at the largest of the
 // smaller resolutions the stream holds that stays within (so the result
 // is smaller than its header says), or refused when it holds none.
@@ -45,8 +46,8 @@ bool DecodeJpeg2000(std::span<const uint8_t> bytes, Image& out, std::string* err
                     int maxSide = kMaxImageSide, int threads = 1);
 
 // The checks DecodeJpeg2000 makes before the decoder sees a file: its size
-// marker, a JP2 file's palette, and the work its headers ask; false with
-// the reason. A file that passes is then read by the decoder, which must
+// marker, a JP2 file's palette, its code-block styles and the work its
+// headers ask; false with the reason. A file that passes is then read by the decoder, which must
 // read its headers as the checks did.
 bool CheckJpeg2000(std::span<const uint8_t> bytes, std::string* error = nullptr,
                    int maxSide = kMaxImageSide);

@@ -57,7 +57,7 @@ uint32_t DecodedReduction(uint32_t left, uint32_t top, uint32_t right, uint32_t 
 namespace {
 
 constexpr uint32_t kTlm = 0xFF55, kPlm = 0xFF57, kPlt = 0xFF58, kCrg = 0xFF63, kCom = 0xFF64;
-constexpr uint32_t kCap = 0xFF50, kCpf = 0xFF59, kMct = 0xFF74, kMcc = 0xFF75, kMco = 0xFF77;
+constexpr uint32_t kCpf = 0xFF59, kMct = 0xFF74, kMcc = 0xFF75, kMco = 0xFF77;
 constexpr uint32_t kCbd = 0xFF78, kSopMarker = 0xFF91;
 
 // Markers either header takes, those only the main header takes, and those

@@ -13,6 +13,7 @@ namespace platform::image::jpeg2000 {
 inline constexpr uint32_t kSot = 0xFF90, kSod = 0xFF93, kEoc = 0xFFD9;
 inline constexpr uint32_t kCod = 0xFF52, kCoc = 0xFF53, kQcd = 0xFF5C, kQcc = 0xFF5D;
 inline constexpr uint32_t kSiz = 0xFF51, kPoc = 0xFF5F, kRgn = 0xFF5E, kPpm = 0xFF60, kPpt = 0xFF61;
+inline constexpr uint32_t kCap = 0xFF50;
 // The stream's start and the size marker up to its components.
 inline constexpr size_t kSizFixed = 4 + 38;
 // The size marker's check lets no more through.

@@ -27,9 +27,9 @@ using namespace jpeg2000;
 // segments.
 constexpr uint8_t kBypass = 0x01, kTerminateAll = 0x04, kHighThroughput = 0x40;
 
-// A bound on this reader's own work, far above what pictures within the
-// bounds of jpeg2000_work.h need: code blocks (and precincts) of a tile.
-constexpr uint64_t kMostBlocksOfATile = uint64_t(1) << 21;
+// A bound on this reader's own work, which pictures within the bounds of
+// jpeg2000_work.h never reach: code blocks (and precincts) of a tile.
+constexpr uint64_t kMostBlocksOfATile = kMaxJpeg2000Blocks;
 
 // ---- one tile
 
@@ -40,6 +40,8 @@ struct Block {
     uint32_t lastPasses = 0;        // passes of its last segment
     uint32_t lastMaxPasses = 0;
     uint32_t lengthBits = 3;
+    uint32_t work = 0;    // what its passes cost, when decoded
+    bool decoded = false; // in a resolution the decoder decodes
 };
 
 // The code blocks of one band of one precinct.
@@ -80,9 +82,16 @@ public:
         data_ = data;
         headers_ = headers;
         passes_ = &passes;
-        return walk_.Walk([this](uint32_t c, uint32_t r, uint32_t p, uint32_t layers) {
-            return Layers(c, r, p, layers);
-        });
+        if (!walk_.Walk([this](uint32_t c, uint32_t r, uint32_t p, uint32_t layers) {
+                return Layers(c, r, p, layers);
+            }))
+            return false;
+        for (const Block& block : blocks_)
+            if (block.decoded && block.width > 0 && block.height > 0 &&
+                (uint64_t(block.width) * block.height < kCheapJpeg2000BlockSamples ||
+                 block.work < kCheapJpeg2000BlockWork))
+                ++passes.cheapBlocks;
+        return true;
     }
 
 private:
@@ -106,6 +115,10 @@ private:
             const int64_t groupX0 = r == 0 ? grid.firstX : CeilDivPow2(grid.firstX, 1);
             const int64_t groupY0 = r == 0 ? grid.firstY : CeilDivPow2(grid.firstY, 1);
             const uint32_t groupW = r == 0 ? pdx : pdx - 1, groupH = r == 0 ? pdy : pdy - 1;
+            // The decoder leaves out the resolutions above those it keeps
+            // (it keeps one at least).
+            const bool decoded =
+                r < (style.resolutions > reduction_ ? style.resolutions - reduction_ : 1);
             const uint32_t cbw = std::min(style.blockWidth, groupW);
             const uint32_t cbh = std::min(style.blockHeight, groupH);
             int64_t band[3][4];
@@ -153,6 +166,7 @@ private:
                             const int64_t h =
                                 std::min(cy0 + (int64_t(1) << cbh), pry1) - std::max(cy0, pry0);
                             Block block;
+                            block.decoded = decoded;
                             if (w > 0 && h > 0)
                                 block.width = uint32_t(w), block.height = uint32_t(h);
                             blocks_.push_back(block);
@@ -245,8 +259,10 @@ private:
                         block.lastMaxPasses = MaxPasses(blockStyle, false, block.lastMaxPasses);
                     }
                     if (decoded) {
-                        passes_->work += Jpeg2000PassWork(block.width, block.height, blockStyle,
-                                                          block.passes, n);
+                        const uint64_t work = Jpeg2000PassWork(block.width, block.height,
+                                                               blockStyle, block.passes, n);
+                        passes_->work += work;
+                        block.work = uint32_t(std::min<uint64_t>(block.work + work, UINT32_MAX));
                         passes_->samplePasses +=
                             Jpeg2000PassesRun(block.passes, n) * block.width * block.height;
                     }
@@ -349,6 +365,8 @@ bool MeasureJpeg2000Passes(std::span<const uint8_t> s, Jpeg2000Passes& out, std:
                                     (CeilDivPow2(CeilDiv(grid.bottom, grid.dy[c]), reduction) -
                                      CeilDivPow2(CeilDiv(grid.top, grid.dy[c]), reduction)),
                                 grid.precision[c]);
+    // Tiles in the order the decoder decodes them: packed headers go to
+    // them in that order, whatever the order of their parts in the stream.
     for (uint32_t index : headers.order) {
         Tile& tile = headers.tiles[index];
         std::vector<uint8_t> joined;

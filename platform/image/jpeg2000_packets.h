@@ -27,7 +27,15 @@ struct Jpeg2000Passes {
     // The most work a real source of the picture asks, from its size as
     // decoded and its components' bits.
     uint64_t pictureWork = 0;
+    // The code blocks the decoder decodes that are smaller than 8 x 8, or
+    // whose passes (none, for a block never included) cost less than four
+    // over a block of 8 x 8: to a pool of threads each is a job that costs
+    // more to hand over than to do.
+    uint64_t cheapBlocks = 0;
 };
+
+inline constexpr uint64_t kCheapJpeg2000BlockSamples = 64;
+inline constexpr uint64_t kCheapJpeg2000BlockWork = 256;
 
 // Reads the packet headers of a code stream whose size marker has passed
 // its checks and whose code blocks jpeg2000_work.h has bounded; the walk to

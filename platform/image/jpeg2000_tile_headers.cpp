@@ -61,12 +61,24 @@ bool ReadMarker(std::span<const uint8_t> s, size_t at, size_t end, uint32_t mark
         coding.colourTransform = s[body + 4];
         for (uint32_t c = 0; c < components; ++c)
             coding.component[c] = all;
+        coding.highThroughputAsked |= (all.blockStyle & kHighThroughputBlocks) != 0;
         return true;
     }
     if (marker == kCoc) {
         if (end < body + 2 || s[body] >= components) return false;
-        return ReadStyle(s, body + 2, end, (s[body + 1] & kPrecincts) != 0,
-                         coding.component[s[body]]);
+        ComponentStyle& style = coding.component[s[body]];
+        if (!ReadStyle(s, body + 2, end, (s[body + 1] & kPrecincts) != 0, style)) return false;
+        coding.highThroughputAsked |= (style.blockStyle & kHighThroughputBlocks) != 0;
+        return true;
+    }
+    if (marker == kCap) {
+        // Pcap: a bit for each part of the standard whose capabilities the
+        // stream uses, the first part's the highest; high-throughput code
+        // blocks are the fifteenth's.
+        constexpr uint32_t kHighThroughputPart = uint32_t(1) << (32 - 15);
+        if (end < body + 4) return false;
+        coding.highThroughputDeclared = (BigEndian(s, body, 4) & kHighThroughputPart) != 0;
+        return true;
     }
     if (marker == kPoc) {
         constexpr size_t kEntry = 7;
@@ -127,10 +139,12 @@ bool ReadTileHeaders(std::span<const uint8_t> s, TileHeaders& out, std::string& 
         return why = "its main header is damaged", false;
 
     // Each tile's parts come in the order of their numbers; the decoder
-    // decodes a tile once it has the number of parts one of them gives,
-    // and takes no part after that.
+    // decodes a tile once it has the part the count of parts (said by one
+    // of them) names the last, and takes no part after that. Tiles whose
+    // parts never complete it are decoded once the stream ends.
     std::map<uint32_t, uint32_t> partsSaid;
     const uint64_t tileCount = grid.Tiles();
+    uint32_t previous = 0;
     while (s.size() >= at + 14 && BigEndian(s, at, 2) == kSot) {
         const uint32_t index = BigEndian(s, at + 4, 2);
         const uint64_t length = BigEndian(s, at + 6, 4);
@@ -145,11 +159,15 @@ bool ReadTileHeaders(std::span<const uint8_t> s, TileHeaders& out, std::string& 
         if (!tile.seen) {
             tile.seen = true;
             tile.coding = headers.main;
-            headers.order.push_back(index);
-        } else if (headers.order.back() != index) {
+        } else if (previous != index) {
             headers.interleaved = true;
         }
-        const size_t sod = ReadHeader(s, at + 12, kSod, grid.components, tile.coding, tile.packed);
+        previous = index;
+        TilePartPlace place;
+        place.at = at;
+        place.sod = ReadHeader(s, at + 12, kSod, grid.components, tile.coding, tile.packed,
+                               &place.segments);
+        const size_t sod = place.sod;
         if (sod == 0) return why = "a tile-part header is damaged", false;
         if (!headers.mainPacked.empty() && !tile.packed.empty())
             return why = "packet headers are packed in both the main and a tile-part header", false;
@@ -163,14 +181,29 @@ bool ReadTileHeaders(std::span<const uint8_t> s, TileHeaders& out, std::string& 
                 return why = "a tile-part's length is wrong", false;
             end = at + size_t(length);
         }
+        place.end = end;
         tile.parts.push_back(s.subspan(sod + 2, end - (sod + 2)));
+        tile.places.push_back(std::move(place));
+        if (partsSaid.count(index) && part + 1 == partsSaid[index]) {
+            tile.complete = true;
+            headers.order.push_back(index);
+        }
         if (length == 0) break;
         at = end;
     }
     if (s.size() >= at + 2 && BigEndian(s, at, 2) != kSot && BigEndian(s, at, 2) != kEoc)
         return why = "something other than a tile-part follows a tile-part", false;
+    for (const auto& [index, tile] : headers.tiles)
+        if (!tile.complete) headers.order.push_back(index);
     out = std::move(headers);
     return true;
+}
+
+bool AsksHighThroughput(const TileHeaders& headers) {
+    if (headers.main.highThroughputAsked) return true;
+    for (const auto& [index, tile] : headers.tiles)
+        if (tile.coding.highThroughputAsked) return true;
+    return false;
 }
 
 bool JoinPacked(const PackedHeaders& pieces, bool lengths, std::vector<uint8_t>& out) {

@@ -22,6 +22,8 @@ inline constexpr int kMaxResolutions = 33;
 
 // Coding style bits (Scod).
 inline constexpr uint8_t kPrecincts = 0x01, kSopMarkers = 0x02, kEphMarkers = 0x04;
+// The code-block style bit of high-throughput code blocks.
+inline constexpr uint8_t kHighThroughputBlocks = 0x40;
 
 enum Order : int { kLrcp, kRlcp, kRpcl, kPcrl, kCprl };
 
@@ -56,15 +58,39 @@ struct Coding {
     // coding style said later keeps them.
     uint32_t roiShift[kMaxComponents] = {};
     std::vector<Progression> changes;
+    // A coding style said for it asked for high-throughput code blocks
+    // (even one said over later), and whether the main header's
+    // capabilities marker declares them.
+    bool highThroughputAsked = false;
+    bool highThroughputDeclared = false;
 };
 
 // Packed packet headers (PPM or PPT) by their index.
 using PackedHeaders = std::map<uint32_t, std::span<const uint8_t>>;
 
+// A marker segment of a header: its marker, where it starts and ends.
+struct Segment {
+    uint32_t marker = 0;
+    size_t at = 0, end = 0;
+
+    bool operator==(const Segment&) const = default;
+};
+
+// Where a tile-part is in the code stream: its start (SOT), its header's
+// marker segments, its SOD marker and its end.
+struct TilePartPlace {
+    size_t at = 0, sod = 0, end = 0;
+    std::vector<Segment> segments;
+
+    bool operator==(const TilePartPlace&) const = default;
+};
+
 struct Tile {
     bool seen = false;
+    bool complete = false; // the part its count of parts names the last has come
     Coding coding;
     std::vector<std::span<const uint8_t>> parts; // the data of its tile-parts
+    std::vector<TilePartPlace> places;           // and where they are
     PackedHeaders packed;                        // PPT
 };
 
@@ -73,14 +99,13 @@ struct TileHeaders {
     Coding main;              // the main header's
     PackedHeaders mainPacked; // PPM
     std::map<uint32_t, Tile> tiles;
-    std::vector<uint32_t> order; // tiles in the order their first parts come
-    bool interleaved = false;    // another tile's parts come between a tile's
-};
-
-// A marker segment of a header: its marker, where it starts and ends.
-struct Segment {
-    uint32_t marker = 0;
-    size_t at = 0, end = 0;
+    // Tiles in the order the decoder decodes them, which is the order it
+    // hands packed headers out in: a tile as soon as the part its count of
+    // parts names the last has come, and those whose parts never say their
+    // count (or fall short of it) once the stream has ended, by their
+    // numbers.
+    std::vector<uint32_t> order;
+    bool interleaved = false; // another tile's parts come between a tile's
 };
 
 // Reads the size marker and the main header of a code stream into `grid`,
@@ -93,6 +118,10 @@ bool ReadMainHeader(std::span<const uint8_t> codeStream, Grid& grid, Coding& cod
 // Reads the main header and every tile-part header; false with the reason
 // when they cannot be followed as the decoder follows them.
 bool ReadTileHeaders(std::span<const uint8_t> codeStream, TileHeaders& out, std::string& why);
+
+// Whether a coding style of the main header or of any tile-part header asks
+// for high-throughput code blocks.
+bool AsksHighThroughput(const TileHeaders& headers);
 
 // Packed headers in the order of their index, their pieces joined; PPM's
 // pieces (`lengths`) each begin with their length (Nppm), which may run on

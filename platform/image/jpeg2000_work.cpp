@@ -105,7 +105,8 @@ bool MeasureJpeg2000Work(std::span<const uint8_t> s, Jpeg2000Work& out, std::str
     return true;
 }
 
-bool CheckJpeg2000Work(std::span<const uint8_t> codeStream, std::string* error) {
+bool CheckJpeg2000Work(std::span<const uint8_t> codeStream, std::string* error,
+                       Jpeg2000Passes* measured) {
     Jpeg2000Work work;
     if (!MeasureJpeg2000Work(codeStream, work, error)) return false;
     if (work.blocks > kMaxJpeg2000Blocks)
@@ -141,6 +142,7 @@ bool CheckJpeg2000Work(std::span<const uint8_t> codeStream, std::string* error) 
                                 "given more coding passes than their samples' bits can need, as "
                                 "a damaged or deliberately costly file's are; encode it again "
                                 "from the original picture");
+    if (measured) *measured = passes;
     return true;
 }
 

@@ -23,13 +23,20 @@
 namespace platform::image {
 
 // The most code blocks and precincts a picture may have, in all its tiles
-// and components: an 8192 x 8192 RGBA picture of 32 x 32 code blocks has
-// some 262,000 (64 x 64, the usual size, a quarter of that). At the bound
-// the decoder takes some 300 MB of its own.
-inline constexpr uint64_t kMaxJpeg2000Blocks = uint64_t(1) << 19;
+// and components. Encoders' pictures of small code blocks at the largest
+// size come near it: 4096 x 4096 RGBA has 1,048,600 in code blocks of 8 x 8,
+// 1,441,792 in code blocks of 16 x 16 in precincts of 32 x 32 (opj_compress
+// halves the precincts at each lower resolution, down to 1 x 1), 2,031,616
+// in code blocks of 8 x 8 in such precincts (64 x 64, the usual size, has
+// 16,408). The decoder sets up each of them, whatever the data, some 400
+// bytes of its address space each at the dearest: a source of nothing but
+// headers at the bound takes its decoder some 1.2 GB (4096 x 4096 RGBA of
+// 8 x 8 blocks in such precincts, 97% of the bound: 1.11 GB), within its
+// limit of 2 GB (texture_decoder.h).
+inline constexpr uint64_t kMaxJpeg2000Blocks = uint64_t(1) << 21;
 // The most steps its packet headers may take, a step being one code block
-// of one layer: a picture at the bound above with 32 layers. Some forty
-// nanoseconds a step at most, under a second.
+// of one layer: a picture of 2^19 code blocks with 32 layers, or at the
+// bound above with 8. Some forty nanoseconds a step at most, under a second.
 inline constexpr uint64_t kMaxJpeg2000Steps = uint64_t(1) << 24;
 
 // The most steps the walk to a picture's packets may take
@@ -74,9 +81,13 @@ struct Jpeg2000Work {
 bool MeasureJpeg2000Work(std::span<const uint8_t> codeStream, Jpeg2000Work& out,
                          std::string* error = nullptr);
 
+struct Jpeg2000Passes;
+
 // MeasureJpeg2000Work and the bounds above, MeasureJpeg2000Walk and its
 // bound, then MeasureJpeg2000Passes, its budget and what a real picture of
-// its size and depth asks; false with the reason.
-bool CheckJpeg2000Work(std::span<const uint8_t> codeStream, std::string* error = nullptr);
+// its size and depth asks; false with the reason. The passes measured go
+// to `passes` when given.
+bool CheckJpeg2000Work(std::span<const uint8_t> codeStream, std::string* error = nullptr,
+                       Jpeg2000Passes* passes = nullptr);
 
 } // namespace platform::image

@@ -4,6 +4,7 @@
 #include "platform/image/jpeg2000.h"
 #include "platform/image/jpeg2000_work.h"
 
+#include "tests/picture_bombs.h"
 #include "tests/platform/image/openjpeg_encoding.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,77 @@ TEST(Jpeg2000, TiledPicturesDecodeAndTileClaimsBeyondTheStreamAreRefused) {
     PutBigEndian(untiled, body + 2 + 16, 0);
     EXPECT_FALSE(DecodeJpeg2000(untiled, out, &error));
     EXPECT_NE(error.find("tiles"), std::string::npos) << error;
+}
+
+namespace {
+
+// A coding style's code-block style byte set to `style` in a copy of `s`:
+// of its coding style (COD) or of a component style (COC) put after it.
+std::vector<uint8_t> WithBlockStyle(std::vector<uint8_t> s, uint8_t style, bool component) {
+    const auto [at, end] = test_support::FindCodingStyle(s);
+    if (!component) {
+        s[at + 12] = style;
+        return s;
+    }
+    const std::vector<uint8_t> coc = {0xFF, 0x53, 0, 9, 0, 0, 1, 4, 4, style, 1};
+    s.insert(s.begin() + std::ptrdiff_t(end), coc.begin(), coc.end());
+    return s;
+}
+
+// The stream with a capabilities marker after its size marker, saying
+// `parts` (a bit a part of the standard, the first part's the highest).
+std::vector<uint8_t> WithCapabilities(std::vector<uint8_t> s, uint32_t parts) {
+    const size_t at = 4 + (size_t(s[4]) << 8 | s[5]);
+    const std::vector<uint8_t> cap = {
+        0xFF,           0x50, 0, 8, uint8_t(parts >> 24), uint8_t(parts >> 16), uint8_t(parts >> 8),
+        uint8_t(parts), 0x80, 0};
+    s.insert(s.begin() + std::ptrdiff_t(at), cap.begin(), cap.end());
+    return s;
+}
+
+} // namespace
+
+// OpenJPEG's decoder of high-throughput code blocks writes past its buffers
+// on data not made for it, whether the capabilities marker declares them or
+// not: a stream that asks for them, in its coding style or a component's,
+// is refused from its headers, in words that tell a forged stream from one
+// that says what it holds.
+TEST(Jpeg2000, HighThroughputCodeBlocksAreRefusedFromTheHeaders) {
+    std::vector<uint8_t> plain;
+    ASSERT_TRUE(
+        EncodeJpeg2000(Pattern(PixelFormat::X8R8G8B8, 40, 20), Jpeg2000Kind::CodeStream, plain));
+    std::string error;
+    ASSERT_TRUE(CheckJpeg2000(plain, &error)) << error;
+    // Other code-block switches, and other parts' capabilities, are read.
+    ASSERT_TRUE(CheckJpeg2000(WithBlockStyle(plain, 0x3A, true), &error)) << error;
+    ASSERT_TRUE(CheckJpeg2000(WithCapabilities(plain, 0x40000000), &error)) << error;
+    constexpr uint32_t kHighThroughputPart = 0x00020000;
+    for (const bool component : {false, true}) {
+        SCOPED_TRACE(component);
+        const auto asked = WithBlockStyle(plain, 0x40, component);
+        EXPECT_FALSE(CheckJpeg2000(asked, &error));
+        EXPECT_EQ(error, "the JPEG-2000 picture asks for high-throughput code blocks, which its "
+                         "capabilities marker does not declare, as a damaged or deliberately "
+                         "harmful file's headers do; encode it again from the original picture");
+        EXPECT_FALSE(CheckJpeg2000(WithCapabilities(asked, 0x40000000), &error));
+        EXPECT_NE(error.find("does not declare"), std::string::npos) << error;
+        EXPECT_FALSE(CheckJpeg2000(WithCapabilities(asked, kHighThroughputPart), &error));
+        EXPECT_EQ(error, "the JPEG-2000 picture is made of high-throughput code blocks, which are "
+                         "not read; encode it again with the usual code blocks");
+    }
+    // Asked in a tile-part's header, and said over there by a coding style
+    // without them: refused all the same.
+    auto inTilePart = plain;
+    size_t sot = 0;
+    while (!(inTilePart[sot] == 0xFF && inTilePart[sot + 1] == 0x90))
+        ++sot;
+    const std::vector<uint8_t> styles = {0xFF, 0x53, 0, 9, 0, 0, 1, 4, 4, 0x40, 1,
+                                         0xFF, 0x53, 0, 9, 0, 0, 1, 4, 4, 0x00, 1};
+    inTilePart.insert(inTilePart.begin() + std::ptrdiff_t(sot + 12), styles.begin(), styles.end());
+    const uint32_t length = uint32_t(inTilePart[sot + 6]) << 24 |
+                            uint32_t(inTilePart[sot + 7]) << 16 |
+                            uint32_t(inTilePart[sot + 8]) << 8 | inTilePart[sot + 9];
+    PutBigEndian(inTilePart, sot + 6, length + uint32_t(styles.size())); // Psot
+    EXPECT_FALSE(CheckJpeg2000(inTilePart, &error));
+    EXPECT_NE(error.find("high-throughput"), std::string::npos) << error;
 }

@@ -1,9 +1,12 @@
 // The checks and the decoder read the same headers alike: every JPEG-2000
-// source the tests make, and a corpus made from them by flipping bytes and
-// by inserting, repeating, dropping and swapping marker segments, is read
-// by both (headers only, nothing decoded); wherever both take a source,
-// the decoder's account of its main header and of its first tile's data is
-// what the checks weighed.
+// source the tests make, and a corpus made from them by flipping bytes, by
+// inserting, repeating, dropping and swapping marker segments, and by
+// reordering tile-parts and taking their counts away, is read by both;
+// wherever both take a source, the decoder's account of its main header is
+// what the checks weighed, it takes the tiles in the order the checks
+// weighed them (which hands packed packet headers out), and where it tells
+// its index, it found each tile's parts and their headers' marker segments
+// where the checks did.
 #include "platform/image/jpeg2000.h"
 #include "platform/image/jpeg2000_agreement.h"
 #include "platform/image/jpeg2000_codestream.h"
@@ -11,14 +14,22 @@
 #include "tests/picture_bombs.h"
 
 #include "tests/platform/image/openjpeg_encoding.h"
+#include "tests/platform/image/packed_tiles.h"
 
 #include <gtest/gtest.h>
 #include <openjpeg.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 
 using namespace platform::image;
+using test_support::PackedTilesJpeg2000CodeStream;
+using test_support::PackedTilesShape;
 namespace j2k = platform::image::jpeg2000;
 using Bytes = std::vector<uint8_t>;
 
@@ -31,15 +42,55 @@ struct Input {
     size_t at = 0;
 };
 
+// Where a tile's parts are, and their headers' segments.
+using Places = std::vector<j2k::TilePartPlace>;
+
 // What the decoder makes of a file's headers: whether it reads its main
-// header, what it then reads apart from the checks, and whether it reads
-// the first tile's headers, with the tile and its bytes of data.
+// header, what it then reads apart from the checks, the tiles it decodes in
+// their order (as far as it gets), and where its index of them (when it
+// tells one) found each tile's parts.
 struct DecoderReading {
     bool header = false;
     std::string apart;
-    bool tile = false;
-    uint32_t tileIndex = 0, tileBytes = 0; // its size decoded
+    std::vector<uint32_t> tiles;
+    bool indexed = false;
+    std::map<uint32_t, Places> places;
 };
+
+// The decoder's index of the tile-parts it read, as places in the code
+// stream, which starts `offset` bytes into the file.
+void ReadIndex(opj_codec_t* codec, size_t offset, DecoderReading& reading) {
+    opj_codestream_index_t* index = nullptr;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // It keeps none of tiles whose parts do not say their count, nor of
+        // some damaged streams, and leaks what it had made of it then.
+        __lsan::ScopedDisabler ignored;
+#endif
+        index = opj_get_cstr_index(codec);
+    }
+    if (!index) return;
+    reading.indexed = index->tile_index != nullptr;
+    for (uint32_t t = 0; reading.indexed && t < index->nb_of_tiles; ++t) {
+        const opj_tile_index_t& tile = index->tile_index[t];
+        Places places;
+        for (uint32_t p = 0; p < tile.nb_tps && tile.tp_index; ++p) {
+            j2k::TilePartPlace place;
+            place.at = size_t(tile.tp_index[p].start_pos) - offset;
+            place.sod = size_t(tile.tp_index[p].end_header) - offset;
+            place.end = size_t(tile.tp_index[p].end_pos) - offset;
+            for (uint32_t m = 0; m < tile.marknum; ++m) {
+                const size_t at = size_t(tile.marker[m].pos) - offset;
+                if (at > place.at && at < place.sod)
+                    place.segments.push_back(
+                        {tile.marker[m].type, at, at + size_t(tile.marker[m].len)});
+            }
+            places.push_back(place);
+        }
+        if (!places.empty()) reading.places[t] = places;
+    }
+    opj_destroy_cstr_index(&index);
+}
 
 DecoderReading ReadWithDecoder(std::span<const uint8_t> file) {
     DecoderReading reading;
@@ -87,13 +138,22 @@ DecoderReading ReadWithDecoder(std::span<const uint8_t> file) {
     reading.header = opj_read_header(s.get(), codec.get(), &image);
     if (reading.header) {
         reading.apart = j2k::DecoderReadsApart(codec.get(), stream);
-        OPJ_INT32 x0, y0, x1, y1;
-        OPJ_UINT32 components = 0;
-        OPJ_BOOL more = OPJ_FALSE;
-        reading.tile =
-            opj_read_tile_header(codec.get(), s.get(), &reading.tileIndex, &reading.tileBytes, &x0,
-                                 &y0, &x1, &y1, &components, &more) &&
-            more;
+        // Tile after tile, as its decode of the whole picture takes them.
+        for (;;) {
+            OPJ_UINT32 tile = 0, bytes = 0, components = 0;
+            OPJ_INT32 x0, y0, x1, y1;
+            OPJ_BOOL more = OPJ_FALSE;
+            if (!opj_read_tile_header(codec.get(), s.get(), &tile, &bytes, &x0, &y0, &x1, &y1,
+                                      &components, &more) ||
+                !more)
+                break;
+            reading.tiles.push_back(tile);
+            constexpr OPJ_UINT32 kLargestTile = 16 << 20; // the corpus's are far smaller
+            if (bytes > kLargestTile) break;
+            std::vector<uint8_t> samples(bytes);
+            if (!opj_decode_tile_data(codec.get(), tile, samples.data(), bytes, s.get())) break;
+        }
+        ReadIndex(codec.get(), size_t(stream.data() - file.data()), reading);
     }
     opj_image_destroy(image);
     return reading;
@@ -174,6 +234,17 @@ std::vector<Bytes> CodeStreams() {
     }
     for (int order = 0; order < 5; ++order)
         streams.push_back(WalkingJpeg2000CodeStream(2, 3, 2, order, true));
+    // Packed headers over tiles of code blocks of several sizes, the tiles
+    // in order and not, their parts saying their counts and not.
+    for (const bool countsSaid : {true, false}) {
+        PackedTilesShape shape;
+        shape.countsSaid = countsSaid;
+        shape.passes = [](size_t header) { return uint32_t(1 + header % 5); };
+        shape.blockExponents = {6, 2}, shape.stream = {1, 0};
+        streams.push_back(PackedTilesJpeg2000CodeStream(shape));
+        shape.blockExponents = {3, 6, 4}, shape.stream = {2, 0, 1};
+        streams.push_back(PackedTilesJpeg2000CodeStream(shape));
+    }
     for (int arrangement = 0; arrangement < 4; ++arrangement) {
         opj_image_cmptparm_t p[3];
         std::memset(p, 0, sizeof p);
@@ -205,13 +276,80 @@ const Bytes kComponentStyle = {0xFF, 0x53, 0x00, 0x09, 0x00, 0x00, 0x01, 0x03, 0
 const Bytes kAllStyle = {0xFF, 0x52, 0x00, 0x0C, 0x00, 0x01, 0x00,
                          0x02, 0x00, 0x01, 0x02, 0x02, 0x00, 0x01};
 
+// A code stream's tile-parts: each one's bytes, from its SOT marker on, and
+// its tile. Empty when they cannot be followed.
+struct TilePart {
+    Bytes bytes;
+    uint32_t tile = 0;
+};
+
+std::vector<TilePart> TileParts(const Bytes& s, size_t& sot) {
+    Segments(s, false, &sot);
+    std::vector<TilePart> parts;
+    for (size_t at = sot; at && s.size() >= at + 14 && j2k::BigEndian(s, at, 2) == j2k::kSot;) {
+        const size_t length = j2k::BigEndian(s, at + 6, 4);
+        if (length < 14 || length > s.size() - at) return {};
+        parts.push_back({Slice(s, at, at + length), j2k::BigEndian(s, at + 4, 2)});
+        at += length;
+    }
+    return parts;
+}
+
+// The stream's main header, then `parts`, then its end.
+Bytes Assemble(const Bytes& s, size_t sot, const std::vector<TilePart>& parts) {
+    Bytes out = Slice(s, 0, sot);
+    for (const TilePart& part : parts)
+        out.insert(out.end(), part.bytes.begin(), part.bytes.end());
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+// The stream with its tiles in another order (each tile's parts kept in
+// theirs), their parts' counts taken away, both, the last part running to
+// the end, and two parts of different tiles swapped.
+std::vector<Bytes> TilePartMutations(const Bytes& s) {
+    size_t sot = 0;
+    std::vector<TilePart> parts = TileParts(s, sot);
+    if (parts.size() < 2) return {};
+    std::vector<Bytes> out;
+    const auto uncounted = [](std::vector<TilePart> list) {
+        for (TilePart& part : list)
+            part.bytes[11] = 0; // TNsot
+        return list;
+    };
+    // Runs of one tile's parts, the last run first.
+    std::vector<std::vector<TilePart>> runs;
+    for (const TilePart& part : parts) {
+        if (runs.empty() || runs.back().back().tile != part.tile) runs.emplace_back();
+        runs.back().push_back(part);
+    }
+    std::vector<TilePart> reversed;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        reversed.insert(reversed.end(), run->begin(), run->end());
+    out.push_back(Assemble(s, sot, reversed));
+    out.push_back(Assemble(s, sot, uncounted(parts)));
+    std::vector<TilePart> late = uncounted(reversed);
+    out.push_back(Assemble(s, sot, late));
+    std::fill(late.back().bytes.begin() + 6, late.back().bytes.begin() + 10, 0); // Psot
+    out.push_back(Assemble(s, sot, late));
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        if (parts[i].tile != parts[i + 1].tile) {
+            std::vector<TilePart> swapped = parts;
+            std::swap(swapped[i], swapped[i + 1]);
+            out.push_back(Assemble(s, sot, swapped));
+            out.push_back(Assemble(s, sot, uncounted(swapped)));
+            break;
+        }
+    return out;
+}
+
 // The mutations of a code stream: segments of its main header and its first
 // tile-part's header hidden in a marker the decoder does not know, repeated,
 // dropped and swapped with the next, coding styles put before and after
-// them, markers put where they do not belong, and bytes of its headers
-// flipped.
+// them, markers put where they do not belong, bytes of its headers flipped,
+// and its tile-parts reordered.
 std::vector<Bytes> Mutations(const Bytes& s) {
-    std::vector<Bytes> out;
+    std::vector<Bytes> out = TilePartMutations(s);
     for (bool tilePart : {false, true}) {
         const std::vector<j2k::Segment> segments = Segments(s, tilePart);
         for (size_t i = 0; i < segments.size(); ++i) {
@@ -268,7 +406,7 @@ std::vector<Bytes> Mutations(const Bytes& s) {
 } // namespace
 
 TEST(Jpeg2000Agreement, TheChecksAndTheDecoderReadEverySourceAlike) {
-    size_t sources = 0, bothRead = 0, tilesRead = 0;
+    size_t sources = 0, bothRead = 0, tilesRead = 0, reordered = 0, indexed = 0;
     const auto compare = [&](const Bytes& file) {
         ++sources;
         if (!CheckJpeg2000(file)) return;
@@ -276,13 +414,25 @@ TEST(Jpeg2000Agreement, TheChecksAndTheDecoderReadEverySourceAlike) {
         if (!theirs.header) return;
         ++bothRead;
         EXPECT_EQ(theirs.apart, "") << "source " << sources;
-        if (!theirs.tile) return;
+        if (theirs.tiles.empty()) return;
         ++tilesRead;
-        // The first tile it reads the headers of is one the checks weighed.
         j2k::TileHeaders ours;
         std::string why;
         ASSERT_TRUE(j2k::ReadTileHeaders(Jpeg2000CodeStream(file), ours, why)) << why;
-        EXPECT_TRUE(ours.tiles.count(theirs.tileIndex)) << "source " << sources;
+        // It decodes the tiles in the order the checks weighed them, as far
+        // as it gets.
+        ASSERT_LE(theirs.tiles.size(), ours.order.size()) << "source " << sources;
+        EXPECT_TRUE(std::equal(theirs.tiles.begin(), theirs.tiles.end(), ours.order.begin()))
+            << "source " << sources;
+        if (!std::is_sorted(ours.order.begin(), ours.order.end())) ++reordered;
+        if (!theirs.indexed) return;
+        ++indexed;
+        for (const uint32_t tile : theirs.tiles) {
+            const auto found = theirs.places.find(tile);
+            ASSERT_NE(found, theirs.places.end()) << "source " << sources;
+            EXPECT_EQ(found->second, ours.tiles.at(tile).places)
+                << "source " << sources << ", tile " << tile;
+        }
     };
     for (const Bytes& stream : CodeStreams()) {
         const uint32_t width = j2k::BigEndian(stream, 8, 4), height = j2k::BigEndian(stream, 12, 4);
@@ -296,10 +446,16 @@ TEST(Jpeg2000Agreement, TheChecksAndTheDecoderReadEverySourceAlike) {
                 compare(test_support::InJp2File(mutated, width, height, components));
         }
     }
-    // Most of the corpus reaches both readings: the comparison is not idle.
+    // Most of the corpus reaches both readings, tiles taken out of their
+    // order among them, and the index of many: the comparison is not idle.
     EXPECT_GT(sources, 2000u);
     RecordProperty("sources", int(sources));
     RecordProperty("readByBoth", int(bothRead));
+    RecordProperty("tilesRead", int(tilesRead));
+    RecordProperty("reordered", int(reordered));
+    RecordProperty("indexed", int(indexed));
     EXPECT_GT(bothRead, sources / 4);
     EXPECT_GT(tilesRead, bothRead / 2);
+    EXPECT_GT(reordered, 20u);
+    EXPECT_GT(indexed, tilesRead / 4);
 }

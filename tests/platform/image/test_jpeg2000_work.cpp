@@ -9,7 +9,9 @@
 #include "platform/image/jpeg2000_work.h"
 #include "tests/picture_bombs.h"
 
+#include "tests/platform/image/block_sources.h"
 #include "tests/platform/image/openjpeg_encoding.h"
+#include "tests/platform/image/packed_tiles.h"
 
 #include <gtest/gtest.h>
 #include <openjpeg.h>
@@ -60,7 +62,7 @@ TEST(Jpeg2000Work, CodeBlocksAndPrecinctsAreCountedAsTheDecoderSetsThemUp) {
     // Over 8192 x 8192, a hundred bytes would cost the decoder 1.8 GB.
     EXPECT_FALSE(DecodeJpeg2000(FlatJpeg2000CodeStream(8192, 8192, 1, 5, 1, 4), image, &error));
     EXPECT_EQ(error, "the JPEG-2000 picture has 4194310 code blocks and precincts, more than the "
-                     "524288 a picture may have");
+                     "2097152 a picture may have");
     // Layers make the decoder walk them all again: 2048 x 2048 in 100.
     EXPECT_FALSE(DecodeJpeg2000(FlatJpeg2000CodeStream(2048, 2048, 1, 5, 100, 4), image, &error));
     EXPECT_EQ(error, "the JPEG-2000 picture's layers of code blocks would take its decoder "
@@ -71,14 +73,14 @@ TEST(Jpeg2000Work, CodeBlocksAndPrecinctsAreCountedAsTheDecoderSetsThemUp) {
 }
 
 TEST(Jpeg2000Work, ATilePartsCodingStyleCountsForItsTile) {
-    const auto plain = FlatJpeg2000CodeStream(4096, 4096, 1, 5);
+    const auto plain = FlatJpeg2000CodeStream(4096, 4096, 3, 5);
     Image image;
     std::string error;
     EXPECT_TRUE(CheckJpeg2000Work(plain, &error)) << error;
     const auto fine = WithTileStyle(plain, 1, 0);
     EXPECT_FALSE(DecodeJpeg2000(fine, image, &error));
-    EXPECT_EQ(error, "the JPEG-2000 picture has 1048582 code blocks and precincts, more than the "
-                     "524288 a picture may have");
+    EXPECT_EQ(error, "the JPEG-2000 picture has 3145746 code blocks and precincts, more than the "
+                     "2097152 a picture may have");
     // A component's own style said before it is replaced by it, as the
     // decoder replaces it.
     auto replaced = fine;
@@ -87,8 +89,8 @@ TEST(Jpeg2000Work, ATilePartsCodingStyleCountsForItsTile) {
                     coc.end());
     replaced[TilePart(replaced) + 9] = uint8_t(replaced[TilePart(replaced) + 9] + coc.size());
     EXPECT_FALSE(CheckJpeg2000Work(replaced, &error));
-    EXPECT_EQ(error, "the JPEG-2000 picture has 1048582 code blocks and precincts, more than the "
-                     "524288 a picture may have");
+    EXPECT_EQ(error, "the JPEG-2000 picture has 3145746 code blocks and precincts, more than the "
+                     "2097152 a picture may have");
     // A tile-part that cannot be followed, its length running past the end
     // of the stream, is refused.
     auto broken = plain;
@@ -318,4 +320,64 @@ TEST(Jpeg2000Work, AWalkToThePacketsTooLongIsRefusedBeforeItIsWalked) {
         Jpeg2000Passes passes;
         EXPECT_FALSE(MeasureJpeg2000Passes(stream, passes, &error));
     }
+}
+
+// The decoder takes packed packet headers tile by tile in the order it
+// decodes the tiles: one whose parts do not say their count only once the
+// stream has ended, by its number, wherever its parts stand. Code blocks of
+// 64 x 64 in tile 0 and of 4 x 4 in tile 1, the first header dear: sent
+// with tile 1 first and no counts, the stream is weighed as the same tiles
+// sent in their order, as the decoder reads both alike.
+TEST(Jpeg2000Work, PackedHeadersAreWeighedOnTheTilesTheDecoderGivesThemTo) {
+    test_support::PackedTilesShape shape;
+    shape.passes = [](size_t header) { return header == 0 ? 20u : 1u; };
+    const auto inOrder = test_support::PackedTilesJpeg2000CodeStream(shape);
+    shape.stream = {1, 0};
+    shape.countsSaid = false;
+    const auto late = test_support::PackedTilesJpeg2000CodeStream(shape);
+    Jpeg2000Passes expected, passes;
+    std::string error;
+    ASSERT_TRUE(MeasureJpeg2000Passes(inOrder, expected, &error)) << error;
+    ASSERT_TRUE(MeasureJpeg2000Passes(late, passes, &error)) << error;
+    // The dear header's 20 passes over tile 0's 4,096 samples.
+    EXPECT_GT(expected.work, uint64_t(4096) * 20);
+    EXPECT_EQ(passes.work, expected.work);
+    EXPECT_EQ(passes.dataBytes, expected.dataBytes);
+    Image first, second;
+    ASSERT_TRUE(DecodeJpeg2000(inOrder, first, &error)) << error;
+    ASSERT_TRUE(DecodeJpeg2000(late, second, &error)) << error;
+    EXPECT_EQ(second.pixels, first.pixels);
+}
+
+// Encoders' pictures of small code blocks at the largest size are let
+// through: RGBA 4096 x 4096 in code blocks of 8 x 8, and of 16 x 16 in
+// precincts of 32 x 32 halved at each lower resolution as opj_compress makes
+// them. Each code block is set up by the decoder whatever the data, so the
+// count is weighed on sources of headers alone; finer code blocks are not.
+// Blocks smaller than 8 x 8, or given next to no work, are counted as too
+// cheap to hand to a pool of threads.
+TEST(Jpeg2000Work, PicturesOfSmallCodeBlocksAtTheLargestSizeAreLetThrough) {
+    test_support::BlockShape shape;
+    shape.blockExponent = 3; // 8 x 8
+    Jpeg2000Passes passes;
+    std::string error;
+    EXPECT_TRUE(CheckJpeg2000Work(test_support::BlockJpeg2000CodeStream(shape), &error, &passes))
+        << error;
+    EXPECT_EQ(passes.cheapBlocks, 4u * 4096 * 4096 / 64); // given nothing
+    shape.blockExponent = 4, shape.precinctExponent = 5, shape.halving = true;
+    const auto precincts = test_support::BlockJpeg2000CodeStream(shape);
+    Jpeg2000Work work;
+    ASSERT_TRUE(MeasureJpeg2000Work(precincts, work, &error)) << error;
+    EXPECT_EQ(work.blocks, 1441792u);
+    EXPECT_TRUE(CheckJpeg2000Work(precincts, &error)) << error;
+    shape = {};
+    shape.blockExponent = 2; // 4 x 4
+    EXPECT_FALSE(CheckJpeg2000Work(test_support::BlockJpeg2000CodeStream(shape), &error));
+    EXPECT_NE(error.find("more than the 2097152 a picture may have"), std::string::npos) << error;
+
+    // A real picture's blocks of 16 x 16, each given its passes, are not.
+    Jpeg2000Passes real;
+    ASSERT_TRUE(MeasureJpeg2000Passes(
+        EncodeNoise([](opj_cparameters_t& p) { p.cblockw_init = p.cblockh_init = 16; }), real));
+    EXPECT_LT(real.cheapBlocks, 20u);
 }
