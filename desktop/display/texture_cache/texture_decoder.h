@@ -41,12 +41,15 @@ inline constexpr int kDecoderOutOfMemory = 12; // its memory ran out
 // own faults end it by the signal itself.
 inline constexpr int kDecoderEndedFromOutside = 64;
 
-// The limits. The dearest real source, a 4096 x 4096 picture of noise in
-// four 16-bit components stored losslessly (144 MB), has its decoder hold
-// 0.62 GB at most (0.77 GB of address space on eight threads) and take 18 s
-// of processor time; sources of 8192 pixels a side, read at half size, up
-// to 0.83 GB (0.98 GB) and 11 s. These leave room for a slower machine, a
-// busy one and more processors.
+// The limits. The dearest real source in time, a 4096 x 4096 picture of
+// noise in four 16-bit components stored losslessly (144 MB), has its
+// decoder hold 0.62 GB at most (0.77 GB of address space on eight threads)
+// and take 18 s of processor time; sources of 8192 pixels a side, read at
+// half size, up to 0.83 GB (0.98 GB) and 11 s; the dearest in memory, a
+// 4096 x 4096 picture in four components in code blocks of 8 x 8 in
+// precincts of 32 x 32 (the most blocks and precincts the checks let
+// through), 1.23 GB (1.16 GB of address space at least) and 7 s. These
+// leave room for a slower machine, a busy one and more processors.
 inline constexpr uint64_t kDecoderMemoryBytes = uint64_t(2048) << 20;
 inline constexpr uint32_t kDecoderCpuSeconds = 120;
 
