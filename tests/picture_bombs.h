@@ -230,6 +230,30 @@ private:
     uint32_t count_ = 8;
 };
 
+// A code block's number of new coding passes (1 to 164), as a packet
+// header codes it.
+inline void PutPassCount(PacketHeaderBits& bits, uint32_t passes) {
+    if (passes == 1) {
+        bits.Put(0, 1);
+    } else if (passes == 2) {
+        bits.Put(2, 2);
+    } else if (passes <= 5) {
+        bits.Put(0xC | (passes - 3), 4);
+    } else if (passes <= 36) {
+        bits.Put(0xF, 4), bits.Put(passes - 6, 5);
+    } else {
+        bits.Put(0xF, 4), bits.Put(0x1F, 5), bits.Put(passes - 37, 7);
+    }
+}
+
+// Sets the length (Psot) of the tile-part whose SOT marker starts at `sot`
+// to reach the end of `s`.
+inline void EndTilePart(std::vector<uint8_t>& s, size_t sot) {
+    const uint32_t length = uint32_t(s.size() - sot);
+    for (int i = 0; i < 4; ++i)
+        s[sot + 6 + size_t(i)] = uint8_t(length >> (24 - 8 * i));
+}
+
 // Where a ManyPassJpeg2000CodeStream's packet headers go: in the packets,
 // or packed in the main header (PPM) or the tile-part header (PPT).
 enum class PacketHeadersIn { Packets, MainHeader, TileHeader };
@@ -308,17 +332,7 @@ inline std::vector<uint8_t> ManyPassJpeg2000CodeStream(const ManyPassShape& shap
         bits.Put(1, 1); // not empty
         bits.Put(1, 1); // the block is included
         bits.Put(1, 1); // with no missing bit-plane
-        if (passes == 1) {
-            bits.Put(0, 1);
-        } else if (passes == 2) {
-            bits.Put(2, 2);
-        } else if (passes <= 5) {
-            bits.Put(0xC | (passes - 3), 4);
-        } else if (passes <= 36) {
-            bits.Put(0xF, 4), bits.Put(passes - 6, 5);
-        } else {
-            bits.Put(0xF, 4), bits.Put(0x1F, 5), bits.Put(passes - 37, 7);
-        }
+        PutPassCount(bits, passes);
         for (int grown = 3; grown < lengthBits; ++grown)
             bits.Put(1, 1);
         bits.Put(0, 1);
@@ -385,9 +399,7 @@ inline std::vector<uint8_t> ManyPassJpeg2000CodeStream(const ManyPassShape& shap
     if (shape.where == PacketHeadersIn::TileHeader) packed(0xFF61, false);
     u16(0xFF93);
     s.insert(s.end(), bodies.begin(), bodies.end());
-    const uint32_t tilePart = uint32_t(s.size() - sot);
-    for (int i = 0; i < 4; ++i)
-        s[sot + 6 + size_t(i)] = uint8_t(tilePart >> (24 - 8 * i));
+    EndTilePart(s, sot);
     u16(0xFFD9);
     return s;
 }

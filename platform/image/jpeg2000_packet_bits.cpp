@@ -6,8 +6,8 @@
 
 namespace platform::image::jpeg2000 {
 
-TagTree::TagTree(uint32_t w, uint32_t h) {
-    if (uint64_t(w) * h == 0) return;
+std::vector<int32_t> TagTreeParents(uint32_t w, uint32_t h) {
+    if (uint64_t(w) * h == 0) return {};
     std::vector<std::pair<uint32_t, uint32_t>> levels;
     for (uint32_t lw = w, lh = h;; lw = (lw + 1) / 2, lh = (lh + 1) / 2) {
         levels.push_back({lw, lh});
@@ -16,7 +16,7 @@ TagTree::TagTree(uint32_t w, uint32_t h) {
     size_t total = 0;
     for (const auto& [lw, lh] : levels)
         total += size_t(lw) * lh;
-    parent_.assign(total, -1);
+    std::vector<int32_t> parents(total, -1);
     size_t start = 0;
     for (size_t l = 0; l + 1 < levels.size(); ++l) {
         const auto [lw, lh] = levels[l];
@@ -24,9 +24,13 @@ TagTree::TagTree(uint32_t w, uint32_t h) {
         const uint32_t pw = levels[l + 1].first;
         for (uint32_t y = 0; y < lh; ++y)
             for (uint32_t x = 0; x < lw; ++x)
-                parent_[start + size_t(y) * lw + x] = int32_t(next + size_t(y / 2) * pw + x / 2);
+                parents[start + size_t(y) * lw + x] = int32_t(next + size_t(y / 2) * pw + x / 2);
         start = next;
     }
+    return parents;
+}
+
+TagTree::TagTree(uint32_t w, uint32_t h) : parent_(TagTreeParents(w, h)) {
     Reset();
 }
 

@@ -52,6 +52,10 @@ private:
 };
 
 // A tag tree over w x h leaves, as the decoder keeps it.
+// Where each node of a tag tree over w x h leaves sends its value: the
+// leaves first, row by row, then each coarser level, the root last (-1).
+std::vector<int32_t> TagTreeParents(uint32_t w, uint32_t h);
+
 class TagTree {
 public:
     TagTree() = default;

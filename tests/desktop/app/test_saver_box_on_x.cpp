@@ -5,19 +5,16 @@
 // window, which outlasts the box.
 #include "desktop/display/texture_cache/progress_window.h"
 #include "platform/x11_windows.h"
-#include "tests/desktop/app/app_test_support.h"
-#include "tests/desktop/app/private_x_server.h"
+#include "tests/desktop/app/app_on_x_test.h"
 #include "tests/desktop/app/x_window_pixels.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -26,7 +23,6 @@ using platform_test::Child;
 
 namespace {
 
-constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
 
 // A busy loop on each core for as long as it lives.
@@ -53,15 +49,13 @@ private:
 
 enum class Input { Click, Key };
 
-class LvSaverBoxOnX : public AppTest {
+class LvSaverBoxOnX : public AppOnXTest {
 protected:
+    LvSaverBoxOnX() : AppOnXTest("640x480x24") {}
+
     void SetUp() override {
-        AppTest::SetUp();
-        if (server_.Name().empty()) GTEST_SKIP() << "Xvfb is not installed";
-        if (access(kXdotool, X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
-        UseServer(server_);
-        x_ = XOpenDisplay(server_.Name().c_str());
-        ASSERT_TRUE(x_);
+        AppOnXTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         // A window that went before it is asked about is no fault here.
         platform::SetQuietXConnection(x_, true);
         // Top-level windows as they appear, the pointer in the middle of the
@@ -75,11 +69,9 @@ protected:
         shell_test::WriteFile(textures / "slow.tex", "slow");
     }
     void TearDown() override {
-        if (x_) {
-            XCloseDisplay(x_);
-            platform::SetQuietXConnection(x_, false);
-        }
-        AppTest::TearDown();
+        ::Display* closing = x_;
+        AppOnXTest::TearDown();
+        if (closing) platform::SetQuietXConnection(closing, false);
     }
 
     // The saver, with no arguments.
@@ -120,10 +112,7 @@ protected:
     // still meanwhile, as a busy machine holds it: the input waits for it.
     void MakeWhileHeld(Input input) {
         kill(program_->Pid(), SIGSTOP);
-        const std::string command = "DISPLAY=" + server_.Name() + " " + kXdotool +
-                                    (input == Input::Click ? " click 1" : " key space");
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        XSync(x_, False);
+        EXPECT_TRUE(MakeInput(input == Input::Click ? "click 1" : "key space"));
         kill(program_->Pid(), SIGCONT);
     }
 
@@ -135,8 +124,6 @@ protected:
             << program_->Stderr();
     }
 
-    PrivateXServer server_{"640x480x24"};
-    ::Display* x_ = nullptr;
     std::unique_ptr<Child> program_;
 };
 

@@ -5,20 +5,15 @@
 // program's own (as the conversion shows) or after the box went, and a key
 // that comes after the start's last look, as the run begins.
 #include "desktop/display/texture_cache/progress_window.h"
-#include "tests/desktop/app/app_test_support.h"
-#include "tests/desktop/app/private_x_server.h"
+#include "tests/desktop/app/app_on_x_test.h"
 
 #include <X11/Xlib.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <functional>
 
 using namespace app_test;
 
 namespace {
-
-constexpr const char* kXdotool = "/usr/bin/xdotool";
 
 // The real windows, with something done right after the saver's are made:
 // before the program reads any event.
@@ -48,28 +43,13 @@ private:
 
 enum class Input { Click, Key, KeyOnABox, KeyAfterABox, KeyAsTheRunBegins };
 
-class LvSaverStartOnX : public AppTest, public ::testing::WithParamInterface<Input> {
+class LvSaverStartOnX : public AppOnXTest, public ::testing::WithParamInterface<Input> {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        if (server_.Name().empty()) GTEST_SKIP() << "Xvfb is not installed";
-        if (access(kXdotool, X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
-        UseServer(server_);
-        x_ = XOpenDisplay(server_.Name().c_str());
-        ASSERT_TRUE(x_);
-    }
-    void TearDown() override {
-        if (x_) XCloseDisplay(x_);
-        AppTest::TearDown();
-    }
+    LvSaverStartOnX() : AppOnXTest("320x240x24") {}
 
     // As a device makes it, where the pointer is (over the saver) or to the
     // window with the focus; the program's connection holds it on return.
-    void Make(const char* what) {
-        const std::string command = "DISPLAY=" + server_.Name() + " " + kXdotool + " " + what;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        XSync(x_, False);
-    }
+    void Make(const char* what) { ASSERT_TRUE(MakeInput(what)) << what; }
 
     // A box of the program's own, as the conversion shows, over the saver
     // while `meanwhile` is done.
@@ -103,8 +83,6 @@ protected:
         return app.Quitting();
     }
 
-    PrivateXServer server_{"320x240x24"};
-    ::Display* x_ = nullptr;
     platform::TestClock clock_{1000};
     platform::ScopedClock useClock_{clock_};
 };

@@ -3,39 +3,14 @@
 // sets every one of them up, and takes memory for each, whatever the data.
 #pragma once
 
+#include "platform/image/jpeg2000_packet_bits.h"
 #include "tests/picture_bombs.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace test_support {
-
-// Where each of a tag tree's nodes sends its leaves, as the decoder builds
-// it over w x h leaves; the root last.
-inline std::vector<int64_t> TagTreeParents(uint32_t w, uint32_t h) {
-    std::vector<std::pair<uint32_t, uint32_t>> levels;
-    for (uint32_t lw = w, lh = h;; lw = (lw + 1) / 2, lh = (lh + 1) / 2) {
-        levels.push_back({lw, lh});
-        if (uint64_t(lw) * lh <= 1) break;
-    }
-    size_t total = 0;
-    for (const auto& [lw, lh] : levels)
-        total += size_t(lw) * lh;
-    std::vector<int64_t> parents(total, -1);
-    size_t start = 0;
-    for (size_t l = 0; l + 1 < levels.size(); ++l) {
-        const auto [lw, lh] = levels[l];
-        const size_t next = start + size_t(lw) * lh;
-        for (uint32_t y = 0; y < lh; ++y)
-            for (uint32_t x = 0; x < lw; ++x)
-                parents[start + size_t(y) * lw + x] =
-                    int64_t(next + size_t(y / 2) * levels[l + 1].first + x / 2);
-        start = next;
-    }
-    return parents;
-}
 
 // The shape of a JPEG-2000 source whose cost lies in its code blocks and
 // precincts: a picture of 2^sideExponent a side in `components` components
@@ -73,12 +48,12 @@ inline void PutBlockPacket(std::vector<uint8_t>& s, int bands, uint32_t w, uint3
     } else {
         bits.Put(1, 1);
         for (int b = 0; b < bands; ++b) {
-            const std::vector<int64_t> parents = TagTreeParents(w, h);
+            const std::vector<int32_t> parents = platform::image::jpeg2000::TagTreeParents(w, h);
             // Inclusion, then the missing bit-planes, each tree's leaves 0.
             std::vector<uint8_t> inclusionKnown(parents.size(), 0), planesKnown(parents.size(), 0);
             const auto putPath = [&](size_t leaf, std::vector<uint8_t>& known) {
                 std::vector<size_t> path;
-                for (int64_t node = int64_t(leaf); node >= 0; node = parents[size_t(node)])
+                for (int32_t node = int32_t(leaf); node >= 0; node = parents[size_t(node)])
                     path.push_back(size_t(node));
                 for (auto node = path.rbegin(); node != path.rend(); ++node)
                     if (!known[*node]) bits.Put(1, 1), known[*node] = 1;
@@ -90,13 +65,7 @@ inline void PutBlockPacket(std::vector<uint8_t>& s, int bands, uint32_t w, uint3
                 } else {
                     bits.Put(1, 1); // included again
                 }
-                if (passes == 1) {
-                    bits.Put(0, 1);
-                } else if (passes == 2) {
-                    bits.Put(2, 2);
-                } else {
-                    bits.Put(0xC | (passes - 3), 4);
-                }
+                PutPassCount(bits, passes);
                 bits.Put(0, 1); // the length indicator keeps its 3 bits
                 bits.Put(1, passes >= 4 ? 5 : passes >= 2 ? 4 : 3); // a byte
             }
@@ -151,9 +120,7 @@ inline std::vector<uint8_t> BlockJpeg2000CodeStream(const BlockShape& shape) {
                     PutBlockPacket(s, r == 0 ? 1 : 3, blocks, blocks, layer, shape.included,
                                    shape.passes);
         }
-    const uint32_t length = uint32_t(s.size() - sot);
-    for (int i = 0; i < 4; ++i)
-        s[sot + 6 + size_t(i)] = uint8_t(length >> (24 - 8 * i));
+    EndTilePart(s, sot);
     u16(0xFFD9);
     return s;
 }

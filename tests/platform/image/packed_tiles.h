@@ -51,15 +51,7 @@ inline std::vector<uint8_t> PackedTilesJpeg2000CodeStream(const PackedTilesShape
             bits.Put(1, 1); // not empty
             bits.Put(1, 1); // the block is included
             bits.Put(1, 1); // with no missing bit-plane
-            if (passes == 1) {
-                bits.Put(0, 1);
-            } else if (passes == 2) {
-                bits.Put(2, 2);
-            } else if (passes <= 5) {
-                bits.Put(0xC | (passes - 3), 4);
-            } else {
-                bits.Put(0xF, 4), bits.Put(passes - 6, 5);
-            }
+            PutPassCount(bits, passes);
             bits.Put(0, 1); // the length indicator keeps its 3 bits
             int extra = 0;
             for (uint32_t n = passes; n > 1; n /= 2)
@@ -89,9 +81,7 @@ inline std::vector<uint8_t> PackedTilesJpeg2000CodeStream(const PackedTilesShape
         if (shape.blockExponents[t] != 6) codingStyle(shape.blockExponents[t]);
         u16(0xFF93);
         s.insert(s.end(), packetsOf(t), 0);
-        const uint32_t length = uint32_t(s.size() - sot);
-        for (int i = 0; i < 4; ++i)
-            s[sot + 6 + size_t(i)] = uint8_t(length >> (24 - 8 * i));
+        EndTilePart(s, sot);
     }
     u16(0xFFD9);
     return s;
