@@ -47,8 +47,8 @@ bool DecodeJpeg2000(std::span<const uint8_t> bytes, Image& out, std::string* err
 
 // The checks DecodeJpeg2000 makes before the decoder sees a file: its size
 // marker, a JP2 file's palette, its code-block styles and the work its
-// headers ask; false with the reason. A file that passes is then read by the decoder, which must
-// read its headers as the checks did.
+// headers ask; false with the reason. A file that passes is then read by
+// the decoder, which must read its headers as the checks did.
 bool CheckJpeg2000(std::span<const uint8_t> bytes, std::string* error = nullptr,
                    int maxSide = kMaxImageSide);
 

@@ -68,8 +68,9 @@ public:
     // Wait reads, its standard error this process's; no other descriptor
     // reaches it. Its signals are as a new program's, but that the fault
     // signals are blocked (kFaultSignals) and SIGTTOU is ignored: from its
-    // own process group it may write on the terminal all the same. The calling thread must be the
-    // one that waits: the child is killed when that thread ends, and so when this process ends.
+    // own process group it may write on the terminal all the same. The
+    // calling thread must be the one that waits: the child is killed when
+    // that thread ends, and so when this process ends.
     // False, with the reason, when it cannot be started (no such program,
     // no process to be had); nothing is left running then.
     bool Start(const std::filesystem::path& program, const std::vector<std::string>& args,

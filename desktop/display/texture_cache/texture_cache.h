@@ -59,8 +59,9 @@ TextureCacheWork FindTextureCacheWork(const std::filesystem::path& dataRoot);
 // decoder overran a limit or crashed, are remembered. A decoder that
 // cannot be started is said once (the file it was for fails) and the
 // files after it wait for the next start; so do a decoder's source and
-// the files after it when a signal from outside ended the decoder. An abort ends the decoder at
-// hand at once. No thread, process or temporary file is left behind.
+// the files after it when a signal from outside ended the decoder. An
+// abort ends the decoder at hand at once. No thread, process or temporary
+// file is left behind.
 // While another program converts the same data root, this one waits for it
 // (running the abort test) and then converts what is left, if anything.
 int BuildTextureCache(const std::filesystem::path& dataRoot, TextureCacheHost& host);

@@ -8,6 +8,7 @@
 #include "platform/image/normal_map.h"
 #include "platform/image/resize.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -186,15 +187,27 @@ std::filesystem::path TargaBeside(const std::filesystem::path& texFile) {
 
 SourceOutcome DecodeSourceToTarga(const ImageCodecTable& codecs,
                                   const std::filesystem::path& texFile, std::string* error) {
-    Image decoded;
-    bool refused = false, outOfMemory = false;
-    if (!codecs.DecodeFile(texFile, "jp2", decoded, error, &refused, &outOfMemory))
-        return refused       ? SourceOutcome::Refused
-               : outOfMemory ? SourceOutcome::OutOfMemory
-                             : SourceOutcome::Failed;
-    if (!codecs.EncodeFile(TargaBeside(texFile), "tga", decoded, error))
+    const int source = open(texFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        Fail(error, "cannot open " + texFile.string() + ": " + ErrorWords(errno));
         return SourceOutcome::Failed;
-    return SourceOutcome::Decoded;
+    }
+    const std::filesystem::path tgaFile = TargaBeside(texFile);
+    const int targa = open(tgaFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (targa < 0) {
+        Fail(error, "cannot create " + tgaFile.string() + ": " + ErrorWords(errno));
+        close(source);
+        return SourceOutcome::Failed;
+    }
+    const SourceOutcome outcome = DecodeOpenSource(codecs, texFile, source, targa, error);
+    close(source);
+    const bool written = close(targa) == 0;
+    if (outcome == SourceOutcome::Decoded && written) return outcome;
+    if (outcome == SourceOutcome::Decoded)
+        Fail(error, "cannot write " + tgaFile.string() + ": " + ErrorWords(errno));
+    std::string ignored;
+    RemoveFile(tgaFile, &ignored);
+    return outcome == SourceOutcome::Decoded ? SourceOutcome::Failed : outcome;
 }
 
 SourceOutcome DecodeOpenSource(const ImageCodecTable& codecs, const std::filesystem::path& texFile,

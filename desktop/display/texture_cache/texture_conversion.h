@@ -50,6 +50,8 @@ enum class SourceOutcome {
     Failed,      // it could not be read, or the Targa not written
 };
 std::filesystem::path TargaBeside(const std::filesystem::path& texFile);
+// In this process, the source opened and its Targa written by name (the
+// Targa is removed again when it is not written whole).
 SourceOutcome DecodeSourceToTarga(const ImageCodecTable& codecs,
                                   const std::filesystem::path& texFile,
                                   std::string* error = nullptr);
