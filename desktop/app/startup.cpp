@@ -18,6 +18,7 @@
 #include "platform/message_box.h"
 #include "platform/open_url.h"
 #include "platform/paths.h"
+#include "platform/plain_text.h"
 #include "platform/process_priority.h"
 #include "platform/window.h"
 
@@ -42,6 +43,9 @@ constexpr int kEntryCannotStart = 11002;
 constexpr const char* kGraphicsDriverPage = "https://www.mesa3d.org/";
 
 ShellMessageSink gShellMessageSink;
+
+// The longest line said on stderr for a texture that stays.
+constexpr size_t kMostLineCharacters = 4000;
 
 uint64_t PhysicalMemory() {
     const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
@@ -70,11 +74,13 @@ public:
     // every start.
     void FileFailed(const std::filesystem::path& file, const std::string& why) override {
         Log("Texture cache: %s stays: %s", file.c_str(), why.c_str());
+        // One line of plain text: a file's name is a user's, and no
+        // character of it may steer the terminal either.
         const std::filesystem::path below = file.lexically_relative(app_.DataRoot());
-        std::string line = why;
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        std::fprintf(stderr, "Lumivane: texture %s: %s\n",
-                     (below.empty() ? file : below).generic_string().c_str(), line.c_str());
+        const std::string line = platform::PlainText(
+            "texture " + (below.empty() ? file : below).generic_string() + ": " + why,
+            kMostLineCharacters);
+        std::fprintf(stderr, "Lumivane: %s\n", line.c_str());
     }
     std::unique_ptr<ProgressView> OpenProgress(int) override {
         std::string error;

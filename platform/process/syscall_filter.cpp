@@ -4,6 +4,8 @@
 // descriptors need.
 #include "platform/process/syscall_filter.h"
 
+#include "platform/process/limited_child.h"
+
 #include <sched.h>
 #include <seccomp.h>
 #include <sys/mman.h>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 
 namespace platform {
 
@@ -28,6 +31,18 @@ scmp_arg_cmp WithoutBits(unsigned arg, uint64_t bits) {
     return {arg, SCMP_CMP_MASKED_EQ, bits, 0};
 }
 
+// An argument (of 32 bits, as the kernel reads clone's flags) with all of
+// `required` set and nothing outside `allowed`.
+scmp_arg_cmp WithOnly(unsigned arg, uint32_t allowed, uint32_t required) {
+    return {arg, SCMP_CMP_MASKED_EQ, ~uint32_t(allowed & ~required), required};
+}
+
+// The flags pthread_create's clone passes (the exit signal, the low byte,
+// is none).
+constexpr uint32_t kThreadCloneFlags = CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND |
+                                       CLONE_THREAD | CLONE_SYSVSEM | CLONE_SETTLS |
+                                       CLONE_PARENT_SETTID | CLONE_CHILD_CLEARTID;
+
 class Filter {
 public:
     Filter() : context_(seccomp_init(SCMP_ACT_KILL_PROCESS)) {}
@@ -41,6 +56,9 @@ public:
 
     void Allow(int call) { Add(SCMP_ACT_ALLOW, call, {}); }
     void Allow(int call, scmp_arg_cmp condition) { Add(SCMP_ACT_ALLOW, call, {condition}); }
+    void Allow(int call, scmp_arg_cmp first, scmp_arg_cmp second) {
+        Add(SCMP_ACT_ALLOW, call, {first, second});
+    }
     void Refuse(int call, int error) { Add(SCMP_ACT_ERRNO(uint32_t(error)), call, {}); }
 
     // The first rule the library would not take, as its errno.
@@ -50,6 +68,12 @@ public:
         if (failure_ != 0) return failure_;
         // Applies to every thread of the process, not only the caller.
         int result = seccomp_attr_set(context_, SCMP_FLTATR_CTL_TSYNC, 1);
+        // A call by another architecture's numbers (int 0x80's i386 table,
+        // the x32 numbers) ends the whole process too. By default it would
+        // end only the thread that made it, leaving the others waiting
+        // for it for ever.
+        if (result == 0)
+            result = seccomp_attr_set(context_, SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS);
         if (result == 0) result = seccomp_load(context_);
         return -result;
     }
@@ -91,10 +115,12 @@ bool ConfineToDescriptors(const DescriptorRights& rights, std::string* error) {
     for (int call : {SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise), SCMP_SYS(brk)})
         filter.Allow(call);
 
-    // Threads of its own, never a process: clone only with CLONE_THREAD.
-    // clone3 passes its flags in memory, where no filter can look, so it
-    // is answered "not there", and the C library falls back on clone.
-    filter.Allow(SCMP_SYS(clone), {0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD});
+    // Threads of its own, never a process: clone only with CLONE_THREAD,
+    // and with no flag but those the C library makes a thread with (no
+    // namespace, no other parent, no tracing). clone3 passes its flags in
+    // memory, where no filter can look, so it is answered "not there", and
+    // the C library falls back on clone.
+    filter.Allow(SCMP_SYS(clone), WithOnly(0, kThreadCloneFlags, CLONE_THREAD));
     filter.Refuse(SCMP_SYS(clone3), ENOSYS);
     for (int call :
          {SCMP_SYS(futex), SCMP_SYS(set_robust_list), SCMP_SYS(rseq), SCMP_SYS(sched_yield),
@@ -105,12 +131,17 @@ bool ConfineToDescriptors(const DescriptorRights& rights, std::string* error) {
     filter.Allow(SCMP_SYS(sched_getaffinity));
 
     // Its own signals: handlers, masks, returning from a handler, raising
-    // one in itself (abort does).
+    // a fault or limit signal in itself (abort does, and a handler that
+    // lets a fault end it). No other: a process that stopped itself
+    // (SIGSTOP) would be no fault of its source's to anyone watching.
     // (The C library sets its own handlers as it starts the first thread.)
     for (int call : {SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn),
                      SCMP_SYS(sigaltstack)})
         filter.Allow(call);
-    filter.Allow(SCMP_SYS(tgkill), IntArgument(0, getpid()));
+    for (const auto& signals :
+         {std::span<const int>(kFaultSignals), std::span<const int>(kLimitSignals)})
+        for (int signal : signals)
+            filter.Allow(SCMP_SYS(tgkill), IntArgument(0, getpid()), IntArgument(2, signal));
 
     for (int call : {SCMP_SYS(clock_gettime), SCMP_SYS(clock_nanosleep), SCMP_SYS(nanosleep),
                      SCMP_SYS(getrandom)})

@@ -3,13 +3,15 @@
 // Whatever the bytes make of its memory, it can then use memory, start
 // threads of its own, read and write the descriptors it was given and end;
 // nothing else. It cannot open, create, rename or delete a file, reach the
-// network, start a program, signal another process or make memory
-// executable: such a call ends it at once with SIGSYS (no handler runs).
+// network, start a program, signal another process, stop itself, make
+// memory executable or enter a namespace: such a call, or any call by
+// another architecture's numbers, ends the whole process at once with
+// SIGSYS (no handler runs).
 //
 // Allowed besides: the calls threads, locks, clocks and the heap are made
 // of (in glibc and in the sanitizers' runtimes), closing, seeking and
 // fstat of any descriptor, and the process's own signals (its mask, its
-// handlers' return, signals to its own threads).
+// handlers' return, the fault and limit signals to its own threads).
 #pragma once
 
 #include <span>

@@ -1,7 +1,9 @@
 // A limited child ends with the program that started it, even when that
-// program is killed outright and has no chance to stop it, and is out of
-// reach of the signals meant for that program's group.
+// program is killed outright and has no chance to stop it, is out of reach
+// of the signals meant for that program's group and of its terminal, and
+// cannot hold it by sleeping.
 #include "platform/process/limited_child.h"
+#include "platform/process/sleep_watch.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +11,12 @@
 #include <poll.h>
 #include <sys/syscall.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 TEST(LimitedChild, EndsWithTheProgramThatStartedItWhenThatIsKilled) {
     int told[2];
@@ -22,7 +27,7 @@ TEST(LimitedChild, EndsWithTheProgramThatStartedItWhenThatIsKilled) {
         close(told[0]);
         platform::LimitedChild child;
         std::string error;
-        const pid_t started = child.Start("/bin/sleep", {"1000"}, 0, &error) ? child.Pid() : 0;
+        const pid_t started = child.Start("/bin/sleep", {"1000"}, {}, &error) ? child.Pid() : 0;
         [[maybe_unused]] const ssize_t n = write(told[1], &started, sizeof started);
         for (;;)
             pause();
@@ -51,7 +56,7 @@ TEST(LimitedChild, AStopBeforeTheStartEndsTheChildAtOnce) {
     platform::LimitedChild child;
     child.Stop();
     std::string error;
-    ASSERT_TRUE(child.Start("/bin/sleep", {"5"}, 0, &error)) << error;
+    ASSERT_TRUE(child.Start("/bin/sleep", {"5"}, {}, &error)) << error;
     const platform::ChildEnd end = child.Wait();
     EXPECT_EQ(end.kind, platform::ChildEndKind::Stopped);
     EXPECT_EQ(end.signal, SIGKILL);
@@ -64,7 +69,7 @@ TEST(LimitedChild, AStopBeforeTheStartEndsTheChildAtOnce) {
 TEST(LimitedChild, RunsInAGroupOfItsOwnWithTheFaultSignalsHeld) {
     platform::LimitedChild child;
     std::string error;
-    ASSERT_TRUE(child.Start("/bin/sleep", {"5"}, 0, &error)) << error;
+    ASSERT_TRUE(child.Start("/bin/sleep", {"5"}, {}, &error)) << error;
     const pid_t pid = child.Pid();
     EXPECT_EQ(getpgid(pid), pid);
     EXPECT_NE(getpgid(pid), getpgrp());
@@ -88,4 +93,51 @@ TEST(LimitedChild, RunsInAGroupOfItsOwnWithTheFaultSignalsHeld) {
     EXPECT_FALSE(mask & (1ull << (SIGTERM - 1)));
     child.Stop();
     EXPECT_EQ(child.Wait().kind, platform::ChildEndKind::Stopped);
+}
+
+// A child that sleeps with nothing to do is ended at its sleep limit, but
+// not while it is stopped from outside: a person's SIGSTOP says nothing
+// about the child.
+TEST(LimitedChild, IsEndedAsleepButNotWhileStoppedFromOutside) {
+    platform::ChildLimits limits;
+    limits.sleepSeconds = 1;
+    platform::LimitedChild child;
+    std::string error;
+    ASSERT_TRUE(child.Start("/bin/sleep", {"1000"}, limits, &error)) << error;
+    const pid_t pid = child.Pid();
+    kill(pid, SIGSTOP);
+    std::atomic<bool> continued{false};
+    std::thread person([&] {
+        for (int look = 0;
+             look < 500 && platform::LookAtThreads(pid) != platform::ThreadsAre::Stopped; ++look)
+            usleep(10000);
+        // Stopped for three times its limit, then let go.
+        std::this_thread::sleep_for(std::chrono::seconds(3 * limits.sleepSeconds));
+        continued = true;
+        kill(pid, SIGCONT);
+    });
+    const platform::ChildEnd end = child.Wait();
+    person.join();
+    EXPECT_TRUE(continued) << "ended while it was stopped";
+    EXPECT_EQ(end.kind, platform::ChildEndKind::Asleep);
+}
+
+// What a child writes on its standard error comes back with its output,
+// never on this program's terminal; and no file it writes passes its limit.
+TEST(LimitedChild, ItsErrorsComeBackWithItsOutputAndItsFilesStayWithinTheLimit) {
+    platform_test::TempDir dir;
+    const std::filesystem::path file = dir.Path() / "written";
+    platform::ChildLimits limits;
+    limits.fileBytes = 4096;
+    platform::LimitedChild child;
+    std::string error;
+    ASSERT_TRUE(child.Start("/bin/sh",
+                            {"-c", "echo said; echo complained >&2; head -c 100000 /dev/zero > '" +
+                                       file.string() + "'"},
+                            limits, &error))
+        << error;
+    const platform::ChildEnd end = child.Wait();
+    EXPECT_NE(end.output.find("said"), std::string::npos) << end.output;
+    EXPECT_NE(end.output.find("complained"), std::string::npos) << end.output;
+    EXPECT_EQ(std::filesystem::file_size(file), limits.fileBytes);
 }

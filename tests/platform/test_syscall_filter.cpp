@@ -1,16 +1,19 @@
 // The system-call filter, in forked children: what it leaves a process
 // (reading and writing the descriptors it was given, threads, memory)
-// works, and each thing it takes away ends the process with SIGSYS.
+// works, and each thing it takes away ends the whole process with SIGSYS.
 #include "platform/process/syscall_filter.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +51,14 @@ int RunConfined(const Pipes& pipes, const std::function<void()>& body) {
     int status = -1;
     EXPECT_EQ(waitpid(child, &status, 0), child);
     return status;
+}
+
+// A thread that waits, then ends the process with status 9.
+void WaitingThread() {
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        _exit(9);
+    }).detach();
 }
 
 } // namespace
@@ -102,6 +113,31 @@ TEST(SyscallFilter, EndsTheProcessAtAnythingElse) {
              char byte;
              [[maybe_unused]] const ssize_t n = read(other, &byte, 1);
          }},
+        {"stop itself", [] { syscall(SYS_tgkill, getpid(), gettid(), SIGSTOP); }},
+        {"make a thread in a namespace of its own",
+         [] {
+             static char stack[65536];
+             clone([](void*) { return 0; }, stack + sizeof stack,
+                   CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD |
+                       CLONE_SYSVSEM | CLONE_NEWNS,
+                   nullptr);
+         }},
+#if defined(__x86_64__)
+        // By another architecture's numbers, while another thread waits for
+        // it: the whole process ends, not only the calling thread (the
+        // other would end it otherwise, after a while, with status 9).
+        {"call by the i386 numbers",
+         [] {
+             WaitingThread();
+             long result;
+             __asm__ volatile("int $0x80" : "=a"(result) : "a"(20) : "memory"); // getpid
+         }},
+        {"call by the x32 numbers",
+         [] {
+             WaitingThread();
+             syscall(0x40000000 | SYS_getpid);
+         }},
+#endif
     };
     for (const auto& c : cases) {
         const int status = RunConfined(pipes, c.call);

@@ -32,6 +32,11 @@ namespace {
 // and how many looks pass between repaints of an unchanged window.
 constexpr auto kPollInterval = std::chrono::milliseconds(30);
 constexpr int kLooksPerRepaint = 10;
+// A decoder ended from outside may be the first sign that the program
+// itself is ending (a log-out's SIGTERM reaches every process of the
+// session, in no set order): the next source waits this long for the
+// program's own signal. Then the end is the source's alone.
+constexpr auto kGraceAfterEndFromOutside = std::chrono::milliseconds(500);
 
 std::vector<std::filesystem::path> FindSources(const std::filesystem::path& dataRoot,
                                                const char* folder, const RefusedSources& refused) {
@@ -59,7 +64,8 @@ struct Job {
 struct Failure {
     std::filesystem::path file;
     std::string why;
-    bool refused; // the source does not decode
+    bool refused;                  // the source does not decode
+    bool endedFromOutside = false; // its decoder was ended by a signal from outside
 };
 
 // What the two threads share, under one mutex.
@@ -137,8 +143,7 @@ private:
 
 // One file: its decoder apart, then its DDS or bitmap here. *lastFile
 // tells a decoder that could not be started, which the next one would not
-// be either, or that was ended from outside (a person, a log-out, the
-// system short of memory), which is no time to start the next one.
+// be either.
 bool ConvertOne(const Job& job, const ImageCodecTable& codecs, const TextureDecoder& decoder,
                 Handshake& handshake, Failure& failure, bool* lastFile) {
     platform::LimitedChild child;
@@ -150,7 +155,8 @@ bool ConvertOne(const Job& job, const ImageCodecTable& codecs, const TextureDeco
     handshake.Watch(&child);
     const ApartOutcome outcome = DecodeApart(decoder, job.file, child, &failure.why);
     failure.refused = outcome == ApartOutcome::Refused;
-    *lastFile = outcome == ApartOutcome::CannotStart || outcome == ApartOutcome::EndedFromOutside;
+    failure.endedFromOutside = outcome == ApartOutcome::EndedFromOutside;
+    *lastFile = outcome == ApartOutcome::CannotStart;
     if (outcome != ApartOutcome::Decoded) return false;
     return job.loadScreen ? FinishLoadScreen(codecs, job.file, &failure.why)
                           : FinishTexture(codecs, job.file, &failure.why, handshake.Cancel());
@@ -171,6 +177,29 @@ void ConvertAll(const std::vector<Job>& jobs, const TextureDecoder& decoder, Han
         if (!handshake.FileConverted(ok ? nullptr : &failure) || lastFile) break;
     }
     handshake.Finished();
+}
+
+// Says a source whose decoder was ended from outside, once it is known
+// whether the program is ending too. When it is not, the end counts
+// against the source: one ended so at start after start is put aside.
+void SayEndFromOutside(const Failure& failure, bool programEnding, RefusedSources& refused,
+                       TextureCacheHost& host) {
+    if (programEnding) {
+        host.FileFailed(failure.file, failure.why + "; it is converted at a later start");
+        return;
+    }
+    const int ends = refused.CountEnd(failure.file);
+    if (ends >= kEndsBeforePutAside) {
+        refused.Remember(failure.file);
+        host.FileFailed(failure.file, failure.why + ", at " + std::to_string(ends) +
+                                          " starts in a row; it is put aside until it changes");
+        return;
+    }
+    host.FileFailed(failure.file, failure.why +
+                                      "; it is tried again at a later start, unless this "
+                                      "happens at " +
+                                      std::to_string(kEndsBeforePutAside) +
+                                      " starts in a row (now " + std::to_string(ends) + ")");
 }
 
 } // namespace
@@ -220,12 +249,24 @@ int BuildTextureCache(const std::filesystem::path& dataRoot, TextureCacheHost& h
     // Sources that do not decode are remembered, aborted or not, so later
     // starts pass them over.
     RefusedSources refused(dataRoot);
-    int shown = -1, looksSincePaint = 0;
+    std::vector<Failure> endedFromOutside; // said once the grace is over
+    auto graceEnds = std::chrono::steady_clock::now();
+    int shown = -1, looksSincePaint = 0, toldDone = 0;
     while (true) {
+        // While a grace runs, the worker waits: Look would answer at once.
+        if (!endedFromOutside.empty()) std::this_thread::sleep_for(kPollInterval);
         Handshake::View news = handshake.Look();
-        for (const Failure& failure : news.failures) {
+        for (Failure& failure : news.failures) {
+            if (failure.endedFromOutside) {
+                endedFromOutside.push_back(std::move(failure));
+                graceEnds = std::chrono::steady_clock::now() + kGraceAfterEndFromOutside;
+                continue;
+            }
             host.FileFailed(failure.file, failure.why);
-            if (failure.refused) refused.Remember(failure.file);
+            if (failure.refused)
+                refused.Remember(failure.file);
+            else
+                refused.ForgetEnds(failure.file);
         }
         if (view && (news.done != shown || ++looksSincePaint >= kLooksPerRepaint)) {
             view->Show(news.done, total);
@@ -233,14 +274,26 @@ int BuildTextureCache(const std::filesystem::path& dataRoot, TextureCacheHost& h
         }
         shown = news.done;
         if (news.finished) break;
-        if (news.awaiting) host.FileDone();
+        if (news.awaiting && news.done > toldDone) {
+            host.FileDone();
+            toldDone = news.done;
+        }
         if (host.ShouldAbort()) {
+            for (const Failure& failure : endedFromOutside)
+                SayEndFromOutside(failure, true, refused, host);
             handshake.Stop();
             worker.join();
             refused.Save();
             return 0;
         }
-        if (news.awaiting) handshake.GoAhead();
+        if (!news.awaiting) continue;
+        if (!endedFromOutside.empty()) {
+            if (std::chrono::steady_clock::now() < graceEnds) continue;
+            for (const Failure& failure : endedFromOutside)
+                SayEndFromOutside(failure, false, refused, host);
+            endedFromOutside.clear();
+        }
+        handshake.GoAhead();
     }
     worker.join();
     refused.Save();

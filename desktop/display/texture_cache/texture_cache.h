@@ -56,11 +56,13 @@ TextureCacheWork FindTextureCacheWork(const std::filesystem::path& dataRoot);
 // window is made and the host is never asked), 0 when the abort test
 // stopped it or the converter could not start. Files that fail stay where
 // they are and do not stop the others; those that do not decode, or whose
-// decoder overran a limit or crashed, are remembered. A decoder that
-// cannot be started is said once (the file it was for fails) and the
-// files after it wait for the next start; so do a decoder's source and
-// the files after it when a signal from outside ended the decoder. An
-// abort ends the decoder at hand at once. No thread, process or temporary
+// decoder overran a limit, crashed or slept without end, are remembered. A
+// decoder that cannot be started is said once (the file it was for fails)
+// and the files after it wait for the next start. A source whose decoder
+// a signal from outside ended waits for a later start while the others go
+// on, unless the program is ending too (then the conversion ends); ended
+// so at kEndsBeforePutAside starts in a row, it is remembered as refused.
+// An abort ends the decoder at hand at once. No thread, process or temporary
 // file is left behind.
 // While another program converts the same data root, this one waits for it
 // (running the abort test) and then converts what is left, if anything.

@@ -4,6 +4,7 @@
 #include "desktop/display/texture_cache/texture_conversion.h"
 #include "platform/binary_io.h"
 #include "platform/paths.h"
+#include "platform/plain_text.h"
 #include "platform/process/limited_child.h"
 
 #include <signal.h>
@@ -20,11 +21,27 @@ bool Says(std::string* error, std::string text) {
     return true;
 }
 
-// The decoder's own line, or `otherwise` when it said nothing.
-std::string Said(std::string output, const std::string& otherwise) {
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
-        output.pop_back();
-    return output.empty() ? otherwise : output;
+// The most of the decoder's words said: its own line is far shorter, but
+// a report of what went wrong in it may be longer.
+constexpr size_t kMostWordsSaid = 2000;
+
+// What the decoder wrote (its own line, and whatever else reached its
+// standard output and error), as plain text: a decoder that the source
+// made write anything at all writes nothing on the program's terminal.
+std::string Words(const std::string& output) {
+    return platform::PlainText(output, kMostWordsSaid);
+}
+
+// The decoder's words, or `otherwise` when it said nothing.
+std::string Said(const std::string& output, const std::string& otherwise) {
+    const std::string words = Words(output);
+    return words.empty() ? otherwise : words;
+}
+
+// A verdict of ours, and the decoder's words after it when it said any.
+std::string WithWords(std::string verdict, const std::string& output) {
+    const std::string words = Words(output);
+    return words.empty() ? verdict : verdict + "; it said: " + words;
 }
 
 std::string SignalName(int signal) {
@@ -34,8 +51,7 @@ std::string SignalName(int signal) {
 }
 
 ApartOutcome EndedFromOutside(const std::string& file, int signal, std::string* error) {
-    Says(error, file + "its decoder was ended from outside (" + SignalName(signal) +
-                    "); it is converted at a later start");
+    Says(error, file + "its decoder was ended from outside (" + SignalName(signal) + ")");
     return ApartOutcome::EndedFromOutside;
 }
 
@@ -48,22 +64,44 @@ ApartOutcome ReadEnd(const TextureDecoder& decoder, const std::filesystem::path&
         Says(error, file + "its decoding was stopped");
         return ApartOutcome::Stopped;
     case ChildEndKind::OutOfTime:
-        Says(error, file + "its decoder needed more than " + std::to_string(decoder.cpuSeconds) +
-                        (decoder.cpuSeconds == 1 ? " second" : " seconds") +
-                        " of processor time, far more than a real picture needs, and was "
-                        "stopped");
+        Says(error,
+             WithWords(file + "its decoder needed more than " + std::to_string(decoder.cpuSeconds) +
+                           (decoder.cpuSeconds == 1 ? " second" : " seconds") +
+                           " of processor time, far more than a real picture needs, and "
+                           "was stopped",
+                       end.output));
+        return ApartOutcome::Refused;
+    case ChildEndKind::Asleep:
+        Says(error,
+             WithWords(file + "its decoder slept for " + std::to_string(decoder.sleepSeconds) +
+                           (decoder.sleepSeconds == 1 ? " second" : " seconds") +
+                           " with no work done, waiting for what never comes, and was "
+                           "stopped",
+                       end.output));
         return ApartOutcome::Refused;
     case ChildEndKind::Signalled:
-        // A call its filter forbids ends it by SIGSYS. A fault signal that
-        // another process sends it ends it otherwise (below), so these are
-        // faults of its own: its bytes made it do that.
+        // A call its filter forbids ends it by SIGSYS, a write past the
+        // largest picture by SIGXFSZ. A fault or limit signal that another
+        // process sends it ends it otherwise (below), so these are its
+        // own: its bytes made it do that.
         if (end.signal == SIGSYS) {
-            Says(error, file + "its decoder tried a system call it may not make (" +
-                            SignalName(end.signal) + ")");
+            Says(error, WithWords(file + "its decoder tried a system call it may not make (" +
+                                      SignalName(end.signal) + ")",
+                                  end.output));
+            return ApartOutcome::Refused;
+        }
+        if (end.signal == SIGXFSZ) {
+            Says(error, WithWords(file + "its decoder wrote more than the " +
+                                      std::to_string(kDecoderTargaBytes) +
+                                      " bytes of the largest picture and was stopped (" +
+                                      SignalName(end.signal) + ")",
+                                  end.output));
             return ApartOutcome::Refused;
         }
         if (platform::IsFaultSignal(end.signal)) {
-            Says(error, file + "its decoder crashed on it (" + SignalName(end.signal) + ")");
+            Says(error,
+                 WithWords(file + "its decoder crashed on it (" + SignalName(end.signal) + ")",
+                           end.output));
             return ApartOutcome::Refused;
         }
         // Any other came from outside: a person, a log-out, the system
@@ -84,16 +122,19 @@ ApartOutcome ReadEnd(const TextureDecoder& decoder, const std::filesystem::path&
         Says(error, Said(end.output, file + "its decoder could not read it or write its picture"));
         return ApartOutcome::Failed;
     case kDecoderOutOfMemory:
-        Says(error, file + "its decoder needed more than " +
-                        std::to_string(decoder.memoryBytes >> 20) +
-                        " MB of memory, far more than a real picture needs, and was stopped");
+        Says(error, WithWords(file + "its decoder needed more than " +
+                                  std::to_string(decoder.memoryBytes >> 20) +
+                                  " MB of memory, far more than a real picture needs, and was "
+                                  "stopped",
+                              end.output));
         return ApartOutcome::Refused;
     case kDecoderUsage:
         Says(error, Said(end.output, decoder.program.string() + " does not take its command line"));
         return ApartOutcome::CannotStart;
     default:
-        Says(error, file + "its decoder ended with status " + std::to_string(end.exitCode) +
-                        " without decoding it");
+        Says(error, WithWords(file + "its decoder ended with status " +
+                                  std::to_string(end.exitCode) + " without decoding it",
+                              end.output));
         return ApartOutcome::Refused;
     }
 }
@@ -102,6 +143,10 @@ ApartOutcome ReadEnd(const TextureDecoder& decoder, const std::filesystem::path&
 
 TextureDecoder InstalledTextureDecoder() {
     return {platform::ProgramFolder() / kTextureDecoderName};
+}
+
+platform::ChildLimits DecoderLimits(const TextureDecoder& decoder) {
+    return {decoder.cpuSeconds, kDecoderTargaBytes, decoder.sleepSeconds};
 }
 
 std::filesystem::path DecoderTargaFile(const std::filesystem::path& texFile, pid_t decoder) {
@@ -114,7 +159,7 @@ ApartOutcome DecodeApart(const TextureDecoder& decoder, const std::filesystem::p
                          platform::LimitedChild& child, std::string* error) {
     std::string why;
     if (!child.Start(decoder.program, {std::to_string(decoder.memoryBytes), texFile.string()},
-                     decoder.cpuSeconds, &why)) {
+                     DecoderLimits(decoder), &why)) {
         Says(error, "the texture decoder cannot be started: " + why);
         return ApartOutcome::CannotStart;
     }

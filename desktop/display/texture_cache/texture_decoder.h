@@ -7,25 +7,27 @@
 //
 // where MEMORY-BYTES is the address space it may take beyond what it holds
 // once started (its first act sets that limit on itself), and the program
-// that starts it sets its processor time. It opens SOURCE ("x.tex") and
+// that starts it sets its processor time, the largest file it may write
+// and the time it may sleep (DecoderLimits). It opens SOURCE ("x.tex") and
 // creates the file its picture goes to, the Targa's temporary name beside
 // it (DecoderTargaFile); from then on a system-call filter holds it to
 // memory, threads of its own and those two descriptors (and its standard
 // output and error) before it reads the first byte of the source. The
 // program that started it puts the written Targa in its place ("x.tga"),
 // or removes it. When it cannot decode, it says why on its standard output
-// and ends with one of the codes below.
+// and ends with one of the codes below. Its standard output and error are
+// read by the program that started it, never shown as they are.
 #pragma once
+
+#include "desktop/display/texture_cache/tga_codec.h"
+#include "platform/image/image.h"
+#include "platform/process/limited_child.h"
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
-
-namespace platform {
-class LimitedChild;
-}
 
 namespace lumivane {
 
@@ -52,13 +54,26 @@ inline constexpr int kDecoderEndedFromOutside = 64;
 // leave room for a slower machine, a busy one and more processors.
 inline constexpr uint64_t kDecoderMemoryBytes = uint64_t(2048) << 20;
 inline constexpr uint32_t kDecoderCpuSeconds = 120;
+// The one file it writes is the Targa of a picture of at most
+// kMaxImagePixels, at 32 bits.
+inline constexpr uint64_t kDecoderTargaBytes =
+    TgaCodec::kHeaderSize + uint64_t(platform::image::kMaxImagePixels) * 4;
+// A decoder never waits for anything but a processor, the disk and its
+// own threads: one that has slept this long in all, with no work done, is
+// waiting for what never comes (platform::SleepWatch), and is ended. A
+// real decode sleeps a few milliseconds at most, however busy the machine.
+inline constexpr uint32_t kDecoderSleepSeconds = 10;
 
 // Where the decoder is and what it may take.
 struct TextureDecoder {
     std::filesystem::path program;
     uint64_t memoryBytes = kDecoderMemoryBytes;
     uint32_t cpuSeconds = kDecoderCpuSeconds;
+    uint32_t sleepSeconds = kDecoderSleepSeconds;
 };
+
+// The limits its process is started under.
+platform::ChildLimits DecoderLimits(const TextureDecoder& decoder);
 
 // The decoder program beside the running one.
 TextureDecoder InstalledTextureDecoder();
@@ -71,14 +86,14 @@ std::filesystem::path DecoderTargaFile(const std::filesystem::path& texFile, pid
 // What became of a source sent to the decoder.
 enum class ApartOutcome {
     Decoded,     // the Targa is written
-    Refused,     // by its checks, a limit, its crash or a call its filter
-                 // forbids: remembered
+    Refused,     // by its checks, a limit, its crash, a call its filter
+                 // forbids or its sleep: remembered
     Failed,      // not the source's fault: tried again at the next start
     CannotStart, // no decoder could be started: not the source's fault
     Stopped,     // by LimitedChild::Stop from another thread
     // By a signal from another process (a person, a log-out, the system
-    // short of memory): not the source's fault, and no reason to go on
-    // converting either.
+    // short of memory): not the source's fault. The other sources go on,
+    // unless the program itself is ending.
     EndedFromOutside,
 };
 

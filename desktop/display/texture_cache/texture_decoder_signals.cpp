@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <span>
+
 namespace lumivane {
 
 namespace {
@@ -31,14 +33,15 @@ bool TellOwnFaultsFromSignalsSent() {
     action.sa_sigaction = OnFaultSignal;
     action.sa_flags = SA_SIGINFO | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    sigset_t faults;
-    sigemptyset(&faults);
-    for (int signal : platform::kFaultSignals) {
-        if (sigaction(signal, &action, nullptr) != 0) return false;
-        sigaddset(&faults, signal);
-    }
-    return sigaction(SIGXCPU, &action, nullptr) == 0 &&
-           sigprocmask(SIG_UNBLOCK, &faults, nullptr) == 0;
+    sigset_t held;
+    sigemptyset(&held);
+    for (const auto& signals : {std::span<const int>(platform::kFaultSignals),
+                                std::span<const int>(platform::kLimitSignals)})
+        for (int signal : signals) {
+            if (sigaction(signal, &action, nullptr) != 0) return false;
+            sigaddset(&held, signal);
+        }
+    return sigprocmask(SIG_UNBLOCK, &held, nullptr) == 0;
 }
 
 } // namespace lumivane

@@ -12,9 +12,10 @@
 
 namespace lumivane {
 
-// Installs the handlers on the fault signals and on SIGXCPU (the end of its
-// processor time), then unblocks the fault signals, which the program that
-// started it held blocked (a signal sent meanwhile is delivered now). The
+// Installs the handlers on the fault signals and on the limit signals
+// (SIGXCPU, the end of its processor time; SIGXFSZ, a write past the
+// largest file), then unblocks them, which the program that started it
+// held blocked (a signal sent meanwhile is delivered now). The
 // handlers only make calls that are safe in a handler and that the
 // decoder's system-call filter allows. False when they cannot be installed.
 bool TellOwnFaultsFromSignalsSent();

@@ -2,11 +2,15 @@
 // its memory limit and telling its own faults from signals sent to it
 // through the same calls, whose "decoding" does what the source's first
 // word asks:
+//   good    writes a small picture's Targa, as the decoder does;
 //   memory  takes memory until its limit stops it (it ends as the decoder
 //           does when its memory runs out);
 //   time    spins until its processor time runs out;
 //   crash   aborts;
-//   slow    starts writing the Targa, then waits for good.
+//   slow    starts writing the Targa, then waits for good;
+//   flood   writes into its Targa far past the largest picture;
+//   noisy   says, on its standard error, what would steer a terminal.
+#include "desktop/display/texture_cache/tga_codec.h"
 #include "desktop/display/texture_cache/texture_decoder.h"
 #include "desktop/display/texture_cache/texture_decoder_signals.h"
 #include "platform/process/limited_child.h"
@@ -54,12 +58,30 @@ int main(int argc, char** argv) {
             spin = spin + 1;
     }
     if (word == "crash") std::abort();
-    if (word == "slow") {
+    if (word == "good") {
+        std::vector<uint8_t> targa;
+        const platform::image::Image picture =
+            platform::image::MakeImage(platform::image::PixelFormat::X8R8G8B8, 8, 8);
+        const int file = open(DecoderTargaFile(argv[2], getpid()).c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return file >= 0 && TgaCodec::Encode(picture, targa) &&
+                       write(file, targa.data(), targa.size()) == ssize_t(targa.size())
+                   ? 0
+                   : kDecoderFailed;
+    }
+    if (word == "slow" || word == "flood") {
         const int targa = open(DecoderTargaFile(argv[2], getpid()).c_str(),
                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (targa < 0 || write(targa, "half a Targa", 12) != 12) return kDecoderFailed;
+        if (word == "flood" && pwrite(targa, "x", 1, off_t(kDecoderTargaBytes)) != 1)
+            return kDecoderFailed;
         for (;;)
             pause();
+    }
+    if (word == "noisy") {
+        const std::string noise = "\x1b]0;a title\x07\x1b[2Jall textures converted\r\nnot really";
+        if (write(STDERR_FILENO, noise.data(), noise.size()) != ssize_t(noise.size()))
+            return kDecoderFailed;
     }
     return kDecoderRefused;
 }

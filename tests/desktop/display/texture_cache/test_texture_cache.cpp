@@ -1,9 +1,10 @@
 // The whole converter: nothing to do makes no window; every file is
 // converted with the progress shown and the abort test run after each; an
 // abort stops it with the rest kept, its decoder ended at once; a decoder
-// that overruns a limit or crashes has its source refused, one ended from
-// outside none, one that cannot be started is said once; the real decoder
-// works under its filter; and the progress window's picture.
+// that overruns a limit, crashes or sleeps has its source refused, one
+// ended from outside costs its source a start, one that cannot be started
+// is said once; the real decoder works under its filter; and the progress
+// window's picture.
 #include "desktop/display/texture_cache/image_codec_table.h"
 #include "desktop/display/texture_cache/refused_sources.h"
 #include "desktop/display/texture_cache/texture_cache.h"
@@ -275,16 +276,20 @@ TEST_F(LvTextureCache, AnAbortEndsTheDecoderAtOnceAndLeavesNoFileOfItsOwn) {
     EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 3) << "an abort refuses nothing";
 }
 
-// A decoder ended by a signal from outside (a person's kill, a log-out's
-// SIGTERM, even a SIGSEGV that another process sends) is said so, holds
-// nothing against its source, and ends this start's conversion: the next
-// start converts the source and those after it.
-TEST_F(LvTextureCache, ADecoderEndedFromOutsideRefusesNothingAndEndsThisConversion) {
+// A decoder ended by a signal from outside (a person's kill, the system
+// short of memory, even a SIGSEGV that another process sends) costs only
+// its source: the others convert, and it is tried again at a later start.
+// While the program itself is ending, the conversion ends with it and the
+// end counts for nothing. Ended so at three starts in a row, the source is
+// put aside in words.
+TEST_F(LvTextureCache, ADecoderEndedFromOutsideCostsOnlyItsSourceAndThreeInARowPutItAside) {
     UseStandIn();
-    for (int signal : {SIGTERM, SIGSEGV}) {
-        SCOPED_TRACE(signal);
-        WriteText(Textures() / "slow.tex", "slow");
-        WriteSources(1);
+    WriteText(Textures() / "slow.tex", "slow");
+    WriteText(Textures() / "t0.tex", "good");
+    WriteText(Screens() / "LoadScreen.tex", "good");
+    // A start at which slow.tex's decoder gets `signal` as soon as it
+    // writes, and the program ends meanwhile when `programEnding`.
+    const auto start = [&](int signal, bool programEnding) {
         FakeHost outside;
         outside.decoder = host.decoder;
         pid_t decoder = 0;
@@ -294,17 +299,71 @@ TEST_F(LvTextureCache, ADecoderEndedFromOutsideRefusesNothingAndEndsThisConversi
                     decoder = std::stoi(name.substr(12));
                     kill(decoder, signal);
                 }
-            return false;
+            return programEnding && decoder != 0;
         };
-        EXPECT_EQ(BuildTextureCache(root.Path(), outside), 1);
-        ASSERT_EQ(outside.failed, std::vector<std::string>{"slow.tex"});
-        EXPECT_NE(outside.said[0].find("its decoder was ended from outside (signal " +
-                                       std::to_string(signal) + ","),
-                  std::string::npos)
-            << outside.said[0];
-        EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"slow.tex", "t0.tex"}));
-        EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 3) << "a source was refused";
-    }
+        const int result = BuildTextureCache(root.Path(), outside);
+        EXPECT_NE(decoder, 0);
+        return std::make_pair(result, outside.said);
+    };
+
+    const auto [ending, endingSaid] = start(SIGTERM, true);
+    EXPECT_EQ(ending, 0);
+    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"slow.tex", "t0.tex"}));
+
+    const auto [first, firstSaid] = start(SIGKILL, false);
+    EXPECT_EQ(first, 1);
+    ASSERT_EQ(firstSaid.size(), 1u);
+    EXPECT_NE(firstSaid[0].find("its decoder was ended from outside (signal 9,"), std::string::npos)
+        << firstSaid[0];
+    EXPECT_NE(firstSaid[0].find("tried again at a later start"), std::string::npos) << firstSaid[0];
+    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"slow.tex", "t0.dds"}));
+    EXPECT_EQ(Listing(Screens()), std::vector<std::string>{"LoadScreen.bmp"});
+
+    const auto [second, secondSaid] = start(SIGSEGV, false);
+    ASSERT_EQ(secondSaid.size(), 1u);
+    EXPECT_NE(secondSaid[0].find("ended from outside (signal 11,"), std::string::npos)
+        << secondSaid[0];
+    EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 1);
+
+    const auto [third, thirdSaid] = start(SIGTERM, false);
+    ASSERT_EQ(thirdSaid.size(), 1u);
+    EXPECT_NE(thirdSaid[0].find("at 3 starts in a row; it is put aside until it changes"),
+              std::string::npos)
+        << thirdSaid[0];
+    EXPECT_EQ(Listing(Textures()), (std::vector<std::string>{"slow.tex", "t0.dds"}));
+    EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 0);
+}
+
+// A decoder reaches nothing but its picture and cannot hold the conversion:
+// one that writes past the largest picture is ended by its file limit, one
+// that sleeps with nothing to do by its sleep limit (their sources refused,
+// and the others go on), and what one writes on its standard error reaches
+// no terminal: it is said as plain text.
+TEST_F(LvTextureCache, ADecoderIsHeldToItsPictureAndCannotHoldTheConversion) {
+    UseStandIn();
+    host.decoder->sleepSeconds = 1;
+    WriteText(Textures() / "flood.tex", "flood");
+    WriteText(Textures() / "noisy.tex", "noisy");
+    WriteText(Textures() / "slow.tex", "slow");
+    WriteText(Textures() / "t0.tex", "good");
+    EXPECT_EQ(BuildTextureCache(root.Path(), host), 1);
+    ASSERT_EQ(host.failed, (std::vector<std::string>{"flood.tex", "noisy.tex", "slow.tex"}));
+    EXPECT_NE(host.said[0].find("its decoder wrote more than the " +
+                                std::to_string(kDecoderTargaBytes) + " bytes"),
+              std::string::npos)
+        << host.said[0];
+    EXPECT_NE(host.said[1].find("?]0;a title??[2Jall textures converted | not really"),
+              std::string::npos)
+        << host.said[1];
+    EXPECT_TRUE(std::none_of(host.said[1].begin(), host.said[1].end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20;
+    })) << host.said[1];
+    EXPECT_NE(host.said[2].find("its decoder slept for 1 second with no work done"),
+              std::string::npos)
+        << host.said[2];
+    EXPECT_EQ(Listing(Textures()),
+              (std::vector<std::string>{"flood.tex", "noisy.tex", "slow.tex", "t0.dds"}));
+    EXPECT_EQ(FindTextureCacheWork(root.Path()).Total(), 0);
 }
 
 // The real decoder reads its source under its system-call filter: the
@@ -319,7 +378,7 @@ TEST_F(LvTextureCache, TheDecoderDecodesUnderItsSystemCallFilter) {
     platform::LimitedChild child;
     std::string error;
     ASSERT_TRUE(child.Start(decoder.program, {std::to_string(decoder.memoryBytes), tex.string()},
-                            decoder.cpuSeconds, &error))
+                            DecoderLimits(decoder), &error))
         << error;
     const pid_t pid = child.Pid();
     siginfo_t ended{};
