@@ -1,7 +1,10 @@
 // Markers of refused texture pictures: lines of text, a mark of our own,
-// the source's name (for people), the length and digest of the bytes
+// the source's file name (for people), the length and digest of the bytes
 // judged, those of the companion's bytes when the companion failed the
-// picture, the device's largest texture side and the reason.
+// picture, the device's largest texture side and the reason. A marker lies
+// in a world's folder, which a world-maker packs and gives away: it names
+// its files relative to that folder, never by where the folder lay on the
+// machine that wrote it.
 #include "Jentra/render/texture_refusal.h"
 
 #include "Jentra/render/texture_names.h"
@@ -9,7 +12,6 @@
 #include "platform/binary_io.h"
 #include "platform/image/image_error.h"
 
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -38,14 +40,31 @@ bool NextLine(const std::string& text, size_t& at, std::string& line) {
 }
 
 // Whether the file at `path` holds the bytes `stamp` (StampText) says,
-// reading no more of it than those.
-bool HoldsBytes(const std::string& path, const std::string& stamp) {
+// reading no more of it than those; `now` is then their stamp.
+bool HoldsBytes(const std::string& path, const std::string& stamp, SourceStamp& now) {
     uint64_t size = 0, judged = 0;
     if (path.empty() || !ParseStampLengths(stamp, size, judged)) return false;
     std::error_code ec;
     if (fs::file_size(path, ec) != size || ec) return false;
-    SourceStamp now;
     return ReadStamp(path, now, judged) && now.size == size && StampText(now) == stamp;
+}
+
+// One line of a marker: its line ends made spaces.
+std::string OneLine(const std::string& text) {
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    return line;
+}
+
+// `text` with the files of `folder` named by their names alone: the
+// reasons name files by their paths.
+std::string RelativeTo(const fs::path& folder, std::string text) {
+    const std::string prefix = folder.string() + "/";
+    if (folder.empty() || prefix == "/") return text;
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at))
+        text.erase(at, prefix.size());
+    return text;
 }
 
 } // namespace
@@ -62,22 +81,23 @@ bool RememberRefusal(const std::string& refusal, const std::string& source,
     if (refusal.empty() || platform::image::IsOutOfMemoryError(reason)) return false;
     const std::string path = KeepingPath(refusal);
     if (path.empty()) return false;
-    std::string text = std::string(kMark) + "\nsource ";
-    for (char c : source.substr(0, kJTTextureNameSize))
-        text += c == '\n' || c == '\r' ? ' ' : char(std::tolower(uint8_t(c)));
-    text += "\nfile " + StampText(stamp) + "\n";
+    // The marker lies beside its source, and so does the source's companion.
+    const fs::path sourcePath = TexturePath(source);
+    std::string text = std::string(kMark) + "\nsource " +
+                       OneLine(sourcePath.filename().string().substr(0, kJTTextureNameSize)) +
+                       "\nfile " + StampText(stamp) + "\n";
     // Before the device's line, where builds that knew no companion line
     // expect that line: to them the marker is none of theirs.
     if (companion) text += "companion " + StampText(*companion) + "\n";
     text += DeviceLine(maxTextureSide) + "\n";
-    for (char c : reason.substr(0, kMaxMarkerBytes / 2))
-        text += c == '\n' ? ' ' : c;
-    text += "\n";
+    text +=
+        OneLine(RelativeTo(sourcePath.parent_path(), reason).substr(0, kMaxMarkerBytes / 2)) + "\n";
     return platform::WriteWholeFile(path, text);
 }
 
 bool RememberedRefusal(const std::string& refusal, const std::string& sourcePath,
-                       const std::string& companionPath, int maxTextureSide, std::string& reason) {
+                       const std::string& companionPath, int maxTextureSide, std::string& reason,
+                       std::optional<SourceStamp>* companionJudged) {
     const std::string path = TexturePath(refusal);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return false;
@@ -99,18 +119,27 @@ bool RememberedRefusal(const std::string& refusal, const std::string& sourcePath
         if (!NextLine(text, at, device)) return false;
     }
     if (device != DeviceLine(maxTextureSide)) return false;
-    // Only the bytes judged are read, and none when a length differs.
-    if (!HoldsBytes(sourcePath, file.substr(5)) ||
-        (companion && !HoldsBytes(companionPath, *companion)))
-        return false;
     std::string said = text.substr(at);
     while (!said.empty() && (said.back() == '\n' || said.back() == '\r'))
         said.pop_back();
+    // Builds before markers named their files relative to their folder
+    // wrote the paths of the machine that wrote them: such a marker holds
+    // for nothing, and its picture, judged afresh, gets one that does.
+    if (name.compare(0, 8, "source /") == 0 || said.starts_with('/')) return false;
+    // Only the bytes judged are read, and none when a length differs.
+    SourceStamp source, companionNow;
+    if (!HoldsBytes(sourcePath, file.substr(5), source) ||
+        (companion && !HoldsBytes(companionPath, *companion, companionNow)))
+        return false;
     if (platform::image::IsOutOfMemoryError(said)) {
         ForgetRefusal(refusal);
         return false;
     }
     reason = std::move(said);
+    if (companionJudged) {
+        companionJudged->reset();
+        if (companion) *companionJudged = companionNow;
+    }
     return true;
 }
 

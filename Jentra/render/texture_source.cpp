@@ -225,9 +225,9 @@ bool ConvertSource(const std::string& name, const NameRules& rules, bool mips,
                    std::string& note, bool& judged, std::optional<SourceStamp>& stamp,
                    std::optional<SourceStamp>& companion) {
     companion.reset();
+    const std::string sourcePath = TexturePath(name);
     Image picture;
-    if (!LoadPicture(TexturePath(name), limits, picture, error, &note, &judged, &stamp))
-        return false;
+    if (!LoadPicture(sourcePath, limits, picture, error, &note, &judged, &stamp)) return false;
     if (rules.bump) {
         if (!MakeTextureLevels(std::move(picture), rules.format, mips, out, &error)) return false;
         for (Image& level : out.levels)
@@ -237,16 +237,16 @@ bool ConvertSource(const std::string& name, const NameRules& rules, bool mips,
     if (rules.jpeg && rules.hasAlpha) {
         char alphaName[kJTTextureNameSize];
         GetJPGAlphaFilename(alphaName, name.c_str());
+        const std::string alphaPath = TexturePath(alphaName);
         Image alpha;
-        if (!LoadPicture(TexturePath(alphaName), limits, alpha, error, nullptr, &judged,
-                         &companion))
+        if (!LoadPicture(alphaPath, limits, alpha, error, nullptr, &judged, &companion))
             return false;
         // A companion of another size would not match the picture pixel
         // for pixel.
         judged = alpha.width != picture.width || alpha.height != picture.height;
         if (judged)
-            return Fail(&error, std::string(alphaName) + " is " + std::to_string(alpha.width) +
-                                    " x " + std::to_string(alpha.height) + ", " + name + " is " +
+            return Fail(&error, alphaPath + " is " + std::to_string(alpha.width) + " x " +
+                                    std::to_string(alpha.height) + ", " + sourcePath + " is " +
                                     std::to_string(picture.width) + " x " +
                                     std::to_string(picture.height));
         picture = platform::image::ToBgra8(picture);
@@ -280,12 +280,19 @@ bool LoadFrame(const std::string& name, bool mips, const TextureLimits& limits, 
     const bool withCompanion = rules.jpeg && rules.hasAlpha && !rules.bump;
     const std::string companionPath = withCompanion ? CompanionPath(name) : std::string();
     std::string earlier;
-    if (keep &&
-        RememberedRefusal(out.refusalName, sourcePath, companionPath, limits.maxSide, earlier)) {
+    if (keep && RememberedRefusal(out.refusalName, sourcePath, companionPath, limits.maxSide,
+                                  earlier, &out.companion)) {
         out.remembered = true;
         platform::RemoveAbandonedTempFiles(TexturePath(out.refusalName));
+        // Said of the file it rests on: mending the picture alone would not
+        // lift a refusal its companion earned.
+        char alphaName[kJTTextureNameSize];
+        const std::string changes =
+            out.companion && GetJPGAlphaFilename(alphaName, name.c_str())
+                ? std::string("its companion ") + alphaName + " or the picture changes,"
+                : std::string("the picture changes");
         return Fail(&error, "refused at an earlier load: " + earlier + "; it is tried again when " +
-                                "the picture changes or " + out.refusalName + " is deleted");
+                                changes + " or " + out.refusalName + " is deleted");
     }
     if (rules.dds) {
         if (!LoadAsItIs(sourcePath, mips, limits, out.image, error, judged, out.source))

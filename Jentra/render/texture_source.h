@@ -66,7 +66,8 @@ struct LoadedFrame {
     std::optional<SourceStamp> source;
     // The bytes of the "_alpha.jpg" companion that gave the picture its
     // alpha, or whose failure refused it (then the refusal rests on both
-    // files); unset when no companion counts.
+    // files, also when it was remembered from an earlier load); unset when
+    // no companion counts.
     std::optional<SourceStamp> companion;
     // Refused from the marker of an earlier load: that load said why, and
     // this one need not say it again.

@@ -317,7 +317,10 @@ TEST_F(TextureLimitsTest, AMarkerNamesTheFileItJudgedAndHoldsForNoOther) {
     EXPECT_EQ(error.find("earlier load"), std::string::npos) << error;
     EXPECT_NE(error.find("7000 x 7000"), std::string::npos) << error;
     EXPECT_FALSE(LoadFrameImage("grass.jpg", true, frame, &error));
-    EXPECT_NE(error.find("refused at an earlier load: " + grass.string() + ": the bitmap is 7000"),
+    EXPECT_NE(error.find("refused at an earlier load: grass.jpg: the bitmap is 7000"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("tried again when the picture changes or ~grass_DXT1.refused is deleted"),
               std::string::npos)
         << error;
 }

@@ -5,6 +5,7 @@
 // kept beside a picture knows it by its bytes.
 #include "Jentra/JTFile.h"
 #include "Jentra/JTTexture.h"
+#include "Jentra/render/texture_source.h"
 #include "render_test_support.h"
 #include "texture_fixture.h"
 
@@ -582,6 +583,15 @@ TEST_F(TextureManagerTest, ACompanionThatFailsItsPictureIsRememberedByTheBytesOf
     EXPECT_EQ(start(false), "");
     EXPECT_EQ(start(false), "");
     EXPECT_EQ(fs::last_write_time(marker), written);
+    // Asked, the remembered refusal names the file it rests on.
+    jentra::textures::LoadedFrame frame;
+    std::string error;
+    EXPECT_FALSE(jentra::textures::LoadFrameImage(name, true, frame, &error));
+    EXPECT_TRUE(frame.remembered && frame.companion);
+    EXPECT_NE(error.find("tried again when its companion Chess\\Park\\clouds_alpha.jpg or the "
+                         "picture changes, or Chess\\Park\\~clouds_DXT5.refused is deleted"),
+              std::string::npos)
+        << error;
 
     // Either file holding other bytes is tried again, whatever its date.
     const auto date = fs::last_write_time(park / "clouds_alpha.jpg");
@@ -596,4 +606,61 @@ TEST_F(TextureManagerTest, ACompanionThatFailsItsPictureIsRememberedByTheBytesOf
     fs::last_write_time(park / "clouds_alpha.jpg", date);
     EXPECT_EQ(start(true), "");
     EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(TextureManagerTest, AMarkerNamesItsFilesRelativeToItsFolderAndHoldsWhereverItIsCopied) {
+    fs::create_directories(modules / "Chess" / "Park");
+    const char* name = "Chess\\Park\\clouds.jpg";
+    const auto refused = [&](std::string& error) {
+        jentra::textures::LoadedFrame frame;
+        EXPECT_FALSE(jentra::textures::LoadFrameImage(name, true, frame, &error));
+        return frame.remembered;
+    };
+    const auto marker = [&] {
+        std::string text;
+        EXPECT_TRUE(platform::ReadWholeFile(modules / "Chess/Park/~clouds_DXT5.refused", text));
+        return text;
+    };
+    std::vector<uint8_t> alpha;
+    ASSERT_TRUE(
+        platform::image::EncodeJpeg(Picture(16, 16, [](int, int) { return Grey(9); }), 95, alpha));
+    alpha.insert(alpha.end() - 2, {0xFF, 0x02});
+    WriteFlat("Chess/Park/clouds.jpg");
+    WriteBytes("Chess/Park/clouds_alpha.jpg", alpha);
+
+    // The start that refuses it names the file by its path; the marker, by
+    // its name in the marker's folder.
+    std::string error;
+    EXPECT_FALSE(refused(error));
+    EXPECT_NE(
+        error.find((modules / "Chess/Park/clouds_alpha.jpg").string() + ": JPEG cannot be read"),
+        std::string::npos)
+        << error;
+    const std::string text = marker();
+    EXPECT_EQ(text.find(folder.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("\nsource clouds.jpg\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nclouds_alpha.jpg: JPEG cannot be read"), std::string::npos) << text;
+
+    // The game's folder copied elsewhere, the first one gone: the marker
+    // holds there.
+    const fs::path first = folder;
+    MakeFolder();
+    fs::copy(first / "modules", modules, fs::copy_options::recursive);
+    fs::remove_all(first);
+    EXPECT_TRUE(refused(error)) << error;
+    EXPECT_NE(error.find("refused at an earlier load: clouds_alpha.jpg: JPEG cannot be read"),
+              std::string::npos)
+        << error;
+
+    // A marker of earlier builds, naming its files by the paths of the
+    // machine that wrote it, holds for nothing: the picture is judged
+    // afresh, and its marker written anew.
+    std::string old = text;
+    old.replace(old.find("\nsource clouds.jpg\n"), 19, "\nsource chess\\park\\clouds.jpg\n");
+    old.insert(old.find("\nclouds_alpha.jpg: ") + 1, "/home/maker/game/modules/Chess/Park/");
+    ASSERT_TRUE(platform::WriteWholeFile(modules / "Chess/Park/~clouds_DXT5.refused", old));
+    EXPECT_FALSE(refused(error)) << error;
+    EXPECT_NE(error.find(modules.string()), std::string::npos) << error;
+    EXPECT_EQ(marker(), text);
+    EXPECT_TRUE(refused(error)) << error;
 }

@@ -69,7 +69,7 @@ TEST_F(TexturePicturesTest, AJpegOfManyScansIsRefusedAtOnceAndRemembered) {
                    test_support::ManyScanJpeg(11584, 11584, arithmetic ? 100 : 300, arithmetic));
         // Said in a picture maker's words, with the remedy, on one line.
         const std::string words =
-            std::string("Chess/Park/grass.jpg: the JPEG picture ") +
+            std::string("grass.jpg: the JPEG picture ") +
             (arithmetic ? "in arithmetic coding is 11584 x 11584 pixels in 100 scans"
                         : "is 11584 x 11584 pixels in 300 scans") +
             ": it would take longer to decode than the few seconds a picture may take (saved "

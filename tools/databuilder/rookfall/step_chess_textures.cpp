@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Jentra/JTDataFolder.h"
+#include "Jentra/render/texture_names.h"
 #include "Jentra/render/texture_source.h"
 #include "platform/font/text_renderer.h"
 
@@ -197,7 +198,19 @@ bool WriteBanner(const std::filesystem::path& file, const Banner& banner) {
     return WriteTga(file, image);
 }
 
+// Whether the builder writes the picture `name` (below modules/).
+bool WritesPicture(const std::string& name) {
+    for (const Picture& p : kPictures)
+        if (name == p.name) return true;
+    return false;
+}
+
 // The engine's conversion of a texture, cached beside it as the game would.
+// A world-maker may put an "_alpha.jpg" companion of their own beside one
+// of these pictures: the game then loads the picture with it, and refuses
+// it when the companion fails. Such a refusal is said and passed over, as
+// the game does; the data the builder writes itself must convert and be
+// cached, or the build fails.
 bool CacheConversion(const char* name) {
     jentra::textures::LoadedFrame frame;
     std::string error;
@@ -205,7 +218,19 @@ bool CacheConversion(const char* name) {
     for (char& c : engineName)
         if (c == '/') c = '\\';
     if (!jentra::textures::LoadFrameImage(engineName, true, frame, &error)) {
+        char companion[kJTTextureNameSize];
+        if (frame.companion && GetJPGAlphaFilename(companion, name) && !WritesPicture(companion)) {
+            std::fprintf(stderr,
+                         "textures: %s passed over, refused for %s, a file the data "
+                         "builder does not write: %s\n",
+                         name, companion, error.c_str());
+            return true;
+        }
         std::fprintf(stderr, "textures: cannot convert %s: %s\n", name, error.c_str());
+        return false;
+    }
+    if (!frame.fromCache && !frame.cacheWritten) {
+        std::fprintf(stderr, "textures: cannot cache the conversion of %s\n", name);
         return false;
     }
     return true;

@@ -10,13 +10,6 @@
 #include <cstring>
 #include <system_error>
 
-namespace databuilder {
-std::vector<Step>& Steps() {
-    static std::vector<Step> steps;
-    return steps;
-}
-} // namespace databuilder
-
 // Folders the programs expect beside them, even while they are empty.
 static const char* const kRuntimeFolders[] = {"modules", "Chess", "Recorded", "music", "dialogue"};
 
