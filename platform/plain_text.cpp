@@ -49,8 +49,10 @@ std::string PlainText(std::string_view bytes, size_t mostCharacters) {
             lineEnded = true; // said once, before the next line's first character
             continue;
         }
-        if (point == '\t') shown = " ";
-        else if (length && (point < 0x20 || (point >= 0x7F && point < 0xA0))) shown = "?";
+        if (point == '\t')
+            shown = " ";
+        else if (length && (point < 0x20 || (point >= 0x7F && point < 0xA0)))
+            shown = "?";
         if (lineEnded && !text.empty()) {
             text += " | ";
             characters += 3;

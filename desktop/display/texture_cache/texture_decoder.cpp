@@ -55,55 +55,43 @@ ApartOutcome EndedFromOutside(const std::string& file, int signal, std::string* 
     return ApartOutcome::EndedFromOutside;
 }
 
+std::string Seconds(uint32_t count) {
+    return std::to_string(count) + (count == 1 ? " second" : " seconds");
+}
+
 ApartOutcome ReadEnd(const TextureDecoder& decoder, const std::filesystem::path& texFile,
                      const platform::ChildEnd& end, std::string* error) {
     const std::string file = texFile.string() + ": ";
+    // Its source refused for what its decoder did, in our words and then
+    // its own.
+    const auto refuse = [&](const std::string& why) {
+        Says(error, WithWords(file + "its decoder " + why, end.output));
+        return ApartOutcome::Refused;
+    };
     using platform::ChildEndKind;
     switch (end.kind) {
     case ChildEndKind::Stopped:
         Says(error, file + "its decoding was stopped");
         return ApartOutcome::Stopped;
     case ChildEndKind::OutOfTime:
-        Says(error,
-             WithWords(file + "its decoder needed more than " + std::to_string(decoder.cpuSeconds) +
-                           (decoder.cpuSeconds == 1 ? " second" : " seconds") +
-                           " of processor time, far more than a real picture needs, and "
-                           "was stopped",
-                       end.output));
-        return ApartOutcome::Refused;
+        return refuse("needed more than " + Seconds(decoder.cpuSeconds) +
+                      " of processor time, far more than a real picture needs, and was stopped");
     case ChildEndKind::Asleep:
-        Says(error,
-             WithWords(file + "its decoder slept for " + std::to_string(decoder.sleepSeconds) +
-                           (decoder.sleepSeconds == 1 ? " second" : " seconds") +
-                           " with no work done, waiting for what never comes, and was "
-                           "stopped",
-                       end.output));
-        return ApartOutcome::Refused;
+        return refuse("slept for " + Seconds(decoder.sleepSeconds) +
+                      " with no work done, waiting for what never comes, and was stopped");
     case ChildEndKind::Signalled:
         // A call its filter forbids ends it by SIGSYS, a write past the
         // largest picture by SIGXFSZ. A fault or limit signal that another
         // process sends it ends it otherwise (below), so these are its
         // own: its bytes made it do that.
-        if (end.signal == SIGSYS) {
-            Says(error, WithWords(file + "its decoder tried a system call it may not make (" +
-                                      SignalName(end.signal) + ")",
-                                  end.output));
-            return ApartOutcome::Refused;
-        }
-        if (end.signal == SIGXFSZ) {
-            Says(error, WithWords(file + "its decoder wrote more than the " +
-                                      std::to_string(kDecoderTargaBytes) +
-                                      " bytes of the largest picture and was stopped (" +
-                                      SignalName(end.signal) + ")",
-                                  end.output));
-            return ApartOutcome::Refused;
-        }
-        if (platform::IsFaultSignal(end.signal)) {
-            Says(error,
-                 WithWords(file + "its decoder crashed on it (" + SignalName(end.signal) + ")",
-                           end.output));
-            return ApartOutcome::Refused;
-        }
+        if (end.signal == SIGSYS)
+            return refuse("tried a system call it may not make (" + SignalName(end.signal) + ")");
+        if (end.signal == SIGXFSZ)
+            return refuse("wrote more than the " + std::to_string(kDecoderTargaBytes) +
+                          " bytes of the largest picture and was stopped (" +
+                          SignalName(end.signal) + ")");
+        if (platform::IsFaultSignal(end.signal))
+            return refuse("crashed on it (" + SignalName(end.signal) + ")");
         // Any other came from outside: a person, a log-out, the system
         // short of memory.
         return EndedFromOutside(file, end.signal, error);
@@ -122,20 +110,13 @@ ApartOutcome ReadEnd(const TextureDecoder& decoder, const std::filesystem::path&
         Says(error, Said(end.output, file + "its decoder could not read it or write its picture"));
         return ApartOutcome::Failed;
     case kDecoderOutOfMemory:
-        Says(error, WithWords(file + "its decoder needed more than " +
-                                  std::to_string(decoder.memoryBytes >> 20) +
-                                  " MB of memory, far more than a real picture needs, and was "
-                                  "stopped",
-                              end.output));
-        return ApartOutcome::Refused;
+        return refuse("needed more than " + std::to_string(decoder.memoryBytes >> 20) +
+                      " MB of memory, far more than a real picture needs, and was stopped");
     case kDecoderUsage:
         Says(error, Said(end.output, decoder.program.string() + " does not take its command line"));
         return ApartOutcome::CannotStart;
     default:
-        Says(error, WithWords(file + "its decoder ended with status " +
-                                  std::to_string(end.exitCode) + " without decoding it",
-                              end.output));
-        return ApartOutcome::Refused;
+        return refuse("ended with status " + std::to_string(end.exitCode) + " without decoding it");
     }
 }
 
