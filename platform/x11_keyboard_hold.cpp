@@ -96,8 +96,8 @@ void KeyboardHold::Impl::GiveBack() {
     givenBack = true;
     if (XServerLost()) return; // nothing left to give back to
     // The windows first: the screen is the user's again at once, whatever
-    // the rest of the end costs. With the window that had the focus they
-    // take it away (it reverts to no window), so the focus comes after.
+    // the rest of the end costs. The one with the focus takes it along as
+    // it goes (it reverts to no window), so the focus is set after them.
     const int screen = DefaultScreen(display);
     for (const ::Window window : windows)
         XWithdrawWindow(display, window, screen);
