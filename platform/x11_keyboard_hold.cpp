@@ -87,8 +87,7 @@ bool KeyboardHold::Impl::FocusUsable() {
     if (focus == None) return false;
     // A focus window must be viewable; one that went is no place for it.
     XWindowAttributes attributes;
-    return XGetWindowAttributes(display, focus, &attributes) &&
-           attributes.map_state == IsViewable;
+    return XGetWindowAttributes(display, focus, &attributes) && attributes.map_state == IsViewable;
 }
 
 void KeyboardHold::Impl::GiveBack() {

@@ -88,7 +88,8 @@ protected:
         int shown = 0;
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes;
-            shown += children[i] != terminal_ && XGetWindowAttributes(x_, children[i], &attributes) &&
+            shown += children[i] != terminal_ &&
+                     XGetWindowAttributes(x_, children[i], &attributes) &&
                      attributes.map_state == IsViewable;
         }
         XFree(children);
