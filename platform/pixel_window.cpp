@@ -61,6 +61,10 @@ int PixelWindow::Height() const {
     return h;
 }
 
+uint64_t PixelWindow::NativeX11Window() const {
+    return NativeX11WindowOf(impl_->window);
+}
+
 bool PixelWindow::Present(const image::Image& picture, std::string* error) {
     if ((picture.format != image::PixelFormat::A8R8G8B8 &&
          picture.format != image::PixelFormat::X8R8G8B8) ||

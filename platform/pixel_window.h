@@ -36,6 +36,8 @@ public:
     uint32_t Id() const;
     int Width() const;
     int Height() const;
+    // The X11 window id when the window lives on an X11 display, else 0.
+    uint64_t NativeX11Window() const;
 
     // Shows a 32-bit BGRA picture (A8R8G8B8 or X8R8G8B8; alpha ignored) at
     // the top left corner; the picture should have the window's size.

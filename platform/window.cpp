@@ -123,6 +123,12 @@ bool StartVideo(std::string* error) {
     return true;
 }
 
+bool VideoOnX11() {
+    std::lock_guard lock(gVideoMutex);
+    const char* driver = gVideoStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver && strcasecmp(driver, "x11") == 0;
+}
+
 void ReadWindowSystemEvents() {
     {
         std::lock_guard lock(gVideoMutex);
@@ -354,14 +360,19 @@ int Window::RefreshRate() const {
     return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
-uint64_t Window::NativeX11Window() const {
+uint64_t NativeX11WindowOf(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
         return uint64_t(info.info.x11.window);
 #endif
+    (void)window;
     return 0;
+}
+
+uint64_t Window::NativeX11Window() const {
+    return NativeX11WindowOf(impl_->window);
 }
 
 bool PrimaryScreenBounds(ScreenRect& out, std::string* error) {

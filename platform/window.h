@@ -122,6 +122,9 @@ private:
 // taken only when SDL_VIDEODRIVER asks for one, never as a fallback, since
 // a program drawing nowhere would run on unseen.
 bool StartVideo(std::string* error = nullptr);
+// Whether the video system runs, on X11: the program's windows are windows
+// of the X server of $DISPLAY.
+bool VideoOnX11();
 
 // Reads what the window system sent so far into the program's event queue
 // (EventQueue::Pump takes it from there). The video system drops what it

@@ -24,4 +24,7 @@ struct Window::Impl {
 // the process.
 bool MayDestroyWindows();
 
+// The X11 window id of an SDL window on an X11 display, else 0.
+uint64_t NativeX11WindowOf(SDL_Window* window);
+
 } // namespace platform

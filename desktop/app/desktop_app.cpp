@@ -143,6 +143,7 @@ int DesktopApp::InitInstance(const std::vector<std::string>& args) {
 
     const StartupResult started = Startup();
     if (started != StartupResult::Ready) {
+        GiveBackScreen();
         if (started != StartupResult::Ended) RestoreDesktop();
         Term();
         return started == StartupResult::Failed ? 1 : 0;
@@ -175,9 +176,11 @@ int DesktopApp::InitInstance(const std::vector<std::string>& args) {
             quitting_ = quitPosted_ = false;
             continue;
         }
+        GiveBackScreen();
         EndRunCleanUp();
         break;
     }
+    GiveBackScreen();
     Term();
     return 0;
 }
@@ -440,7 +443,14 @@ bool DesktopApp::LeaveDriversToProcessEnd() const {
     return services_.processEndsAfter && (endedBySignal_ || hostGone_);
 }
 
+void DesktopApp::GiveBackScreen() {
+    if (host_) host_->GiveBackScreen();
+}
+
 void DesktopApp::EndProcess(int code) {
+    // However the program got here, the screen and the keyboard are the
+    // user's before the process goes.
+    GiveBackScreen();
     // The named objects are files of the system's shared memory: they go
     // with their owner, not with the process.
     objects_.reset();
@@ -507,7 +517,7 @@ bool DesktopApp::ShouldAbortLoad() {
     }
     const bool watchInput = OwnScreensaver();
     if (!watchInput && !WindowMode()) return false;
-    events_.Pump();
+    PumpWithHeldKeys();
     std::vector<platform::Event> kept;
     bool abort = false;
     platform::Event event;
@@ -537,9 +547,18 @@ bool DesktopApp::ShouldAbortLoad() {
     return abort;
 }
 
+void DesktopApp::PumpWithHeldKeys() {
+    events_.Pump();
+    if (!host_) return;
+    heldKeys_.clear();
+    host_->HeldKeyEvents(heldKeys_);
+    for (const platform::Event& e : heldKeys_)
+        events_.Push(e);
+}
+
 bool DesktopApp::PumpEvents() {
     inputFeed_->BeginPoll();
-    events_.Pump();
+    PumpWithHeldKeys();
     // Nobody sends us the input of a window another program handed over:
     // its pointer is read where X shares it. A screen saver's mouse only
     // ends it, and its host watches that itself.

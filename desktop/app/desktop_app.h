@@ -113,6 +113,9 @@ public:
     // Takes the waiting events and feeds them on; false once the quit
     // message came (or was posted).
     bool PumpEvents();
+    // The program ends: the screen saver's windows leave the screen and the
+    // keyboard and its focus go back, before the slow part of the end.
+    void GiveBackScreen();
     void Term();
     // Ends the process with `code` once InitInstance has returned: the
     // named objects are removed and the output flushed; the libraries'
@@ -240,6 +243,9 @@ private:
     // Helpers.
     bool Poll(DesktopEvent event);
     void Signal(DesktopEvent event, bool on);
+    // The system's waiting events into the queue, and the keys the screen
+    // saver's windows hold the keyboard for.
+    void PumpWithHeldKeys();
     bool ExitRequested();
     // The host window no longer exists: log it and end like Exit, quietly.
     void EndForGoneHost();
@@ -287,6 +293,7 @@ private:
     std::unique_ptr<Mouse> mouse_;
     std::unique_ptr<InputFeed> inputFeed_;
     std::vector<platform::Event> sharedPointer_; // one pass's shared pointer events
+    std::vector<platform::Event> heldKeys_;      // one pump's held keys
     std::unique_ptr<HostWindow> host_;
     std::unique_ptr<HostWindow> desktopHost_; // kept while the desktop plays the screen saver
     std::unique_ptr<AppDisplay> display_;

@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/named/exit_release.h"
+#include "platform/x11_keyboard_hold.h"
 #include "platform/x11_server_loss.h"
 
 #include <fcntl.h>
@@ -89,6 +90,10 @@ void Watchdog() {
     WaitForHeldWrites();
     static const char kNotice[] = "Lumivane: still running after the exit signal; ending now\n";
     if (!gReasonSaid.load()) WriteStderr(kNotice, sizeof kNotice - 1);
+    // The screen saver's windows go, and the keyboard and its focus go
+    // back, as in the orderly end: the process's end would leave the focus
+    // to no window.
+    platform::GiveBackKeyboardHoldAtExit();
     // What the program made for other processes goes with it.
     platform::ReleaseNamedObjectsAtExit();
     _exit(0);

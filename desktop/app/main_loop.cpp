@@ -216,7 +216,9 @@ void DesktopApp::EnterDesktopScreensaver() {
     stillPicture_ = {};
     ReadVolume(true);
     if (display_) display_->ReleaseDevice();
-    auto windows = services_.windows->OpenScreensaverWindows(Text(kEntryWindowTitle) + "      ");
+    // The desktop's own keys stay the desktop's: only its focus comes back.
+    auto windows =
+        services_.windows->OpenScreensaverWindows(Text(kEntryWindowTitle) + "      ", false);
     if (windows) {
         desktopHost_ = std::move(host_);
         host_ = std::move(windows);

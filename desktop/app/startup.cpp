@@ -89,8 +89,9 @@ public:
         if (!window) Log("Texture cache: no progress window: %s", error.c_str());
         // With no window manager the box takes the keyboard focus as it
         // shows, and as it goes the focus goes to no window: a key typed
-        // then would reach nothing. The saver's window, which stays, keeps
-        // the keys; a click on the box is the box's.
+        // then would reach nothing where the saver could not take the
+        // keyboard yet (another program holds it). The saver's window,
+        // which stays, keeps the focus; a click on the box is the box's.
         if (window && keyWindow_) keyWindow_->TakeInputFocus();
         return window;
     }
@@ -175,7 +176,7 @@ bool DesktopApp::LoadLanguageTable() {
 bool DesktopApp::MakeModeWindows() {
     const std::string title = Text(kEntryWindowTitle) + "      ";
     if (OwnScreensaver()) {
-        host_ = services_.windows->OpenScreensaverWindows(title);
+        host_ = services_.windows->OpenScreensaverWindows(title, true);
         if (!host_) ShowFatalError(LanguageText(kEntryCannotStart), nullptr);
     } else if (WindowMode() && options_.ownWindow) {
         host_ = services_.windows->OpenStandInHost(title, kStandInWidth, kStandInHeight);

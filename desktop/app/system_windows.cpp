@@ -6,6 +6,7 @@
 #include "platform/gl_context.h"
 #include "platform/pixel_window.h"
 #include "platform/window.h"
+#include "platform/x11_keyboard_hold.h"
 #include "platform/x11_shared_pointer.h"
 #include "platform/x11_visibility.h"
 #include "platform/x11_windows.h"
@@ -61,14 +62,20 @@ private:
 
 // One of the program's own windows, with an optional black backdrop behind
 // it; a screen saver's, that every click ends, lets the clicks that focus
-// the program's windows through while it is there.
+// the program's windows through while it is there, and holds the keyboard
+// or at least gives the focus back when it goes.
 class ProgramWindow : public HostWindow {
 public:
     ProgramWindow(std::unique_ptr<platform::Window> window,
-                  std::unique_ptr<platform::PixelWindow> backdrop, bool clicksThrough = false)
-        : window_(std::move(window)), backdrop_(std::move(backdrop)),
-          clicksThrough_(clicksThrough) {}
+                  std::unique_ptr<platform::PixelWindow> backdrop, bool clicksThrough = false,
+                  std::unique_ptr<platform::KeyboardHold> hold = nullptr)
+        : window_(std::move(window)), backdrop_(std::move(backdrop)), clicksThrough_(clicksThrough),
+          hold_(std::move(hold)) {}
     ~ProgramWindow() override {
+        // Off the screen and the focus back before the windows are
+        // destroyed: with the one that has the focus it would go to no
+        // window.
+        hold_.reset();
         if (clicksThrough_) platform::LetFocusingClicksThrough(false);
     }
     uint64_t Handle() const override { return window_->Id(); }
@@ -80,11 +87,22 @@ public:
     }
     bool IsCovered() override { return !window_->IsVisible() || window_->IsMinimized(); }
     platform::Window* OwnWindow() override { return window_.get(); }
+    void HeldKeyEvents(std::vector<platform::Event>& out) override {
+        if (!hold_) return;
+        const size_t first = out.size();
+        hold_->Poll(out);
+        for (size_t i = first; i < out.size(); ++i)
+            out[i].windowId = window_->Id();
+    }
+    void GiveBackScreen() override {
+        if (hold_) hold_->GiveBack();
+    }
 
 private:
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<platform::PixelWindow> backdrop_;
     bool clicksThrough_;
+    std::unique_ptr<platform::KeyboardHold> hold_;
 };
 
 class SystemWindows : public WindowSystem {
@@ -99,10 +117,14 @@ public:
         return !platform::OffscreenVideoAsked() || platform::X11WindowsQueryable();
     }
 
-    std::unique_ptr<HostWindow> OpenScreensaverWindows(const std::string& title) override {
+    std::unique_ptr<HostWindow> OpenScreensaverWindows(const std::string& title,
+                                                       bool holdKeyboard) override {
         platform::ScreenRect all, primary;
         if (!platform::VirtualScreenBounds(all) || !platform::PrimaryScreenBounds(primary))
             return nullptr;
+        // Before any of them shows: a key typed the moment the screen goes
+        // black is the saver's, however busy the machine keeps it.
+        auto hold = platform::KeyboardHold::Take(holdKeyboard);
         // The windows take the focus as they appear, and so does the
         // conversion's box later: a click the user makes then comes with
         // the change of focus, and must end the saver all the same.
@@ -117,9 +139,11 @@ public:
         backdropDesc.topMost = true;
         backdropDesc.borderless = true;
         auto backdrop = platform::PixelWindow::Create(backdropDesc);
-        if (backdrop)
+        if (backdrop) {
+            if (hold) hold->AddWindow(backdrop->NativeX11Window());
             backdrop->Present(platform::image::MakeImage(platform::image::PixelFormat::X8R8G8B8,
                                                          all.width, all.height));
+        }
         platform::WindowDesc desc;
         desc.title = title;
         desc.x = primary.x;
@@ -130,10 +154,13 @@ public:
         desc.alwaysOnTop = true;
         auto window = platform::Window::Create(desc);
         if (!window) {
+            hold.reset();
             platform::LetFocusingClicksThrough(false);
             return nullptr;
         }
-        return std::make_unique<ProgramWindow>(std::move(window), std::move(backdrop), true);
+        if (hold) hold->AddWindow(window->NativeX11Window());
+        return std::make_unique<ProgramWindow>(std::move(window), std::move(backdrop), true,
+                                               std::move(hold));
     }
 
     std::unique_ptr<HostWindow> OpenStandInHost(const std::string& title, int width,

@@ -29,8 +29,13 @@ public:
     // run with no X server to ask.
     virtual bool CanFindForeignWindows() { return true; }
     // Black over all screens, and top-most above that the window over the
-    // primary screen, which is returned; closing it closes both.
-    virtual std::unique_ptr<HostWindow> OpenScreensaverWindows(const std::string& title) = 0;
+    // primary screen, which is returned; closing it closes both. With
+    // `holdKeyboard` (the screen saver in windows of its own) every key
+    // comes to them from before the first one shows until they are given
+    // back (HostWindow::HeldKeyEvents); either way the keyboard focus goes
+    // back where it was when they go.
+    virtual std::unique_ptr<HostWindow> OpenScreensaverWindows(const std::string& title,
+                                                               bool holdKeyboard) = 0;
     // A plain window of that size standing in for a host program.
     virtual std::unique_ptr<HostWindow> OpenStandInHost(const std::string& title, int width,
                                                         int height) = 0;

@@ -47,6 +47,14 @@ public:
     // us that window's input). The program's own windows add nothing: their
     // input comes through the event queue.
     virtual void SharedPointerEvents(std::vector<platform::Event>& out) { (void)out; }
+    // The keys typed since the last call while the program's screen saver
+    // holds the keyboard: they come to the hold, not to a window's events.
+    virtual void HeldKeyEvents(std::vector<platform::Event>& out) { (void)out; }
+    // The program ends: its windows leave the screen at once, and the
+    // keyboard and the focus go back where they were, before the rest
+    // (sound, graphics, settings) is closed. The windows stay made for the
+    // display until it closes. Nothing for a window of another program.
+    virtual void GiveBackScreen() {}
 };
 
 } // namespace lumivane

@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/named/exit_release.h"
+#include "platform/x11_keyboard_hold.h"
 #include "platform/x11_server_loss.h"
 
 #include <unistd.h>
@@ -106,6 +107,9 @@ void ShowFatalError(const char* text, const char* detail) {
 }
 
 void EndWithError(const std::string& caption, const std::string& text) {
+    // The screen saver's windows go first, and the keyboard and its focus
+    // go back: the box is the user's to read and answer.
+    platform::GiveBackKeyboardHoldAtExit();
     ShowProgramBox(caption, text);
     RestoreDesktop();
     std::fflush(nullptr);

@@ -133,6 +133,7 @@ public:
 struct WindowLog {
     std::vector<uint64_t> foreign;
     int screensaverWindows = 0;
+    int keyboardHolds = 0; // of those, opened holding the keyboard
     int standInHosts = 0;
     bool foreignExists = true;
     bool graphicsPresent = true;
@@ -152,8 +153,10 @@ public:
         log_.foreign.push_back(id);
         return Keep(std::make_unique<FakeHost>(id, log_.foreignExists));
     }
-    std::unique_ptr<lumivane::HostWindow> OpenScreensaverWindows(const std::string&) override {
+    std::unique_ptr<lumivane::HostWindow> OpenScreensaverWindows(const std::string&,
+                                                                 bool holdKeyboard) override {
         ++log_.screensaverWindows;
+        log_.keyboardHolds += holdKeyboard;
         return Keep(std::make_unique<FakeHost>(0x5000 + uint64_t(log_.screensaverWindows)));
     }
     std::unique_ptr<lumivane::HostWindow> OpenStandInHost(const std::string&, int w,
@@ -253,6 +256,8 @@ struct SceneLog {
     // Runs after each step of a frame's work is recorded.
     std::function<void(lumivane::FrameStep)> onStep;
     int terms = 0; // the scene engine was torn down
+    // Runs as the sounds are stopped, the first step of the program's end.
+    std::function<void()> onStopAllSounds;
 };
 
 class RecordingScene : public lumivane::SceneEngine {
@@ -274,6 +279,9 @@ public:
     void Step(lumivane::FrameStep step) override {
         log_.steps.push_back(step);
         if (log_.onStep) log_.onStep(step);
+    }
+    void StopAllSounds() override {
+        if (log_.onStopAllSounds) log_.onStopAllSounds();
     }
     void Term() override { ++log_.terms; }
 

@@ -229,6 +229,7 @@ TEST_F(LvMainLoop, TheDesktopPlaysTheScreensaverInWindowsOfItsOwnAndReturns) {
     Pass(*app);
     EXPECT_TRUE(app->DesktopScreensaverActive());
     EXPECT_EQ(windows_.screensaverWindows, 1);
+    EXPECT_EQ(windows_.keyboardHolds, 0); // the desktop's keys stay the desktop's
     EXPECT_EQ(display_.createdFor.back(), 0x5001u);
     EXPECT_EQ(app->Events().Size(), 1u);
     display_.onCreate = nullptr;

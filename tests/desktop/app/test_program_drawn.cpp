@@ -58,7 +58,7 @@ public:
     std::unique_ptr<HostWindow> Foreign(uint64_t id) override {
         return std::make_unique<HiddenHost>(id);
     }
-    std::unique_ptr<HostWindow> OpenScreensaverWindows(const std::string&) override {
+    std::unique_ptr<HostWindow> OpenScreensaverWindows(const std::string&, bool) override {
         return std::make_unique<HiddenHost>(0x5001);
     }
     std::unique_ptr<HostWindow> OpenStandInHost(const std::string&, int, int) override {

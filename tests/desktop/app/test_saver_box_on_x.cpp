@@ -1,8 +1,8 @@
 // The screen saver as a user meets it, on an X server of the test's own and
 // with every core busy, while its conversion's box stays up (the decoder
 // never finishes): a click or a key made on the box the moment it shows
-// ends the saver, and while the box shows the keys go to the saver's own
-// window, which outlasts the box.
+// ends the saver, and while the box shows the keyboard focus is with the
+// saver's own window, which outlasts the box.
 #include "desktop/display/texture_cache/progress_window.h"
 #include "platform/x11_windows.h"
 #include "tests/desktop/app/app_on_x_test.h"
@@ -163,7 +163,7 @@ TEST_F(LvSaverBoxOnX, AKeyWhileTheBoxShowsGoesToAWindowThatOutlastsItAndEndsTheS
     // With no window manager the box is given the keyboard focus as it
     // shows, and as it goes the focus goes to no window. Once the box shows
     // its words the program is done making it, and the saver's own window
-    // has the keys.
+    // has the focus.
     using lumivane::kProgressHeight, lumivane::kProgressWidth;
     ASSERT_TRUE(WaitWhileItWorks(*program_, std::chrono::seconds(20), [&] {
         return LitPixels(x_, box, kProgressWidth, kProgressHeight) >

@@ -24,8 +24,9 @@ public:
     std::unique_ptr<lumivane::HostWindow> Foreign(uint64_t id) override {
         return real_->Foreign(id);
     }
-    std::unique_ptr<lumivane::HostWindow> OpenScreensaverWindows(const std::string& t) override {
-        auto windows = real_->OpenScreensaverWindows(t);
+    std::unique_ptr<lumivane::HostWindow> OpenScreensaverWindows(const std::string& t,
+                                                                 bool hold) override {
+        auto windows = real_->OpenScreensaverWindows(t, hold);
         if (windows) then_();
         return windows;
     }

@@ -87,6 +87,7 @@ TEST_F(LvStartup, EachModeMakesTheWindowsItNeeds) {
         DesktopApp app(Services());
         ASSERT_EQ(Start(app, {}), DesktopApp::StartupResult::Ready);
         EXPECT_EQ(windows_.screensaverWindows, 1);
+        EXPECT_EQ(windows_.keyboardHolds, 1); // the saver's keys are all its own
         EXPECT_EQ(app.Host()->Handle(), 0x5001u);
         EXPECT_FALSE(app.LogoShown());
     }
