@@ -4,8 +4,10 @@
 # Lumivane's handed-window check on a virtual X display, and the sound and
 # music tests once more under ThreadSanitizer. Each build's tests keep
 # their settings in that build's folder (set by the build's test
-# environment). The sanitizer passes build only what their tests run; the
-# normal build builds everything.
+# environment), and work on copies of its runtime data: last, each build's
+# runtime folder (bin/) is checked to be as the build made it. The
+# sanitizer passes build only what their tests run; the normal build builds
+# everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -33,8 +35,32 @@ run_tests() {
   fi
 }
 
+# What a build's runtime folder holds: each entry's type and name, each
+# file's size, and a digest of each file's bytes.
+listings=$(mktemp -d /tmp/run-tests.XXXXXX)
+trap 'rm -rf "$listings"' EXIT
+runtime_listing() {
+  (cd "$1/bin" &&
+     { find . -type f -printf 'f %P %s\n'; find . ! -type f -printf '%y %P\n'; } | LC_ALL=C sort &&
+     find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha1sum)
+}
+remember_runtime() {
+  runtime_listing "$1" > "$listings/$1"
+}
+# A test that converted, deleted or added a file there would change what a
+# user of the build meets (Lumivane's first start, Rookfall's pictures).
+check_runtime() {
+  if ! runtime_listing "$1" | diff "$listings/$1" - > "$listings/$1.diff"; then
+    echo "FAIL: the tests changed $1/bin (< as the build made it, > after the tests):" >&2
+    grep '^[<>]' "$listings/$1.diff" >&2
+    status=1
+  fi
+}
+
 tools/setup.sh
 tools/setup.sh --asan --target test_programs
+remember_runtime build
+remember_runtime build-asan
 
 run_tests build
 run_tests build-asan
@@ -58,5 +84,11 @@ fi
 # builder, so the libraries of the data builder stay out of this pass.
 tools/setup.sh --tsan --target jentra_tests --target platform_tests --target runtime_data \
   -DJENTRA_DATABUILDER="$root/build/tool-bin/databuilder"
+remember_runtime build-tsan
 run_tests build-tsan -R '^(Music|Audio|Sound|Mp3|WaveWriter|Adpcm|Riff)'
+
+echo "=== the runtime folders as the builds made them"
+for dir in build build-asan build-tsan; do
+  check_runtime "$dir"
+done
 exit $status

@@ -25,6 +25,7 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/process_priority.h"
+#include "platform/window.h"
 
 #include <unistd.h>
 
@@ -587,7 +588,15 @@ void DesktopApp::HandleEvent(const platform::Event& event) {
     // The display takes what is its own: the screen saver's input rules,
     // activation.
     if (display_ && display_->HandleEvent(event)) return;
-    inputFeed_->Apply(event);
+    // The input pauses while the window it is read from has lost the focus.
+    // Another window's focus is not that window's: the conversion's progress
+    // box takes the focus as it shows and loses it as it goes, and the
+    // desktop, drawing into another program's window, would never hear the
+    // focus come back and would leave its pointer dead until its next start.
+    const bool focus = event.type == platform::EventType::FocusGained ||
+                       event.type == platform::EventType::FocusLost;
+    platform::Window* own = host_ ? host_->OwnWindow() : nullptr;
+    if (!focus || (own && event.windowId == own->Id())) inputFeed_->Apply(event);
     if (event.type == platform::EventType::WindowClose && host_ && host_->OwnWindow()) {
         // One of our own windows was closed: as its destruction always did.
         quitting_ = true;

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Jentra/JTDataFolder.h"
 #include "Jentra/JTFrameClock.h"
 #include "Jentra/JTGame.h"
 #include "Jentra/JTKeyboard.h"
@@ -17,6 +20,8 @@
 #include "Jentra/core/input/key_table.h"
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "tests/platform/test_support.h"
+#include "tests/runtime_data_copy.h"
 
 namespace game_test {
 
@@ -75,6 +80,9 @@ private:
     std::string m_key;
 };
 
+// Each game runs in a runtime folder of the test's own, so that the
+// pictures it converts are kept there (beside copies of the build's), not
+// in the build's runtime folder.
 class Game : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,13 +91,23 @@ protected:
         JTEventQueue().Clear();
         JTResetFrameClock();
         gfNetwork = false;
+        builtRuntime_ = runtime_data::BuiltRuntimeFolder();
+        ASSERT_FALSE(builtRuntime_.empty()) << "tests run with JENTRA_RUNTIME_DIR set";
+        ASSERT_EQ(runtime_data::MakeRuntimeFolder(runtime_.Path() / "bin"), "");
+        setenv("JENTRA_RUNTIME_DIR", (runtime_.Path() / "bin").c_str(), 1);
     }
     void TearDown() override {
         platform::SetCurrentClock(nullptr);
         JTEventQueue().Clear();
         JTResetFrameClock();
         gfNetwork = false;
+        if (!builtRuntime_.empty()) setenv("JENTRA_RUNTIME_DIR", builtRuntime_.c_str(), 1);
+        JTSetDataFolder(nullptr);
     }
+
+private:
+    platform_test::TempDir runtime_;
+    std::filesystem::path builtRuntime_;
 };
 
 // Presses Shift+Escape at the given frame.

@@ -27,7 +27,8 @@ if [ "${ROOKFALL_CHECK_INSIDE:-}" = placement ]; then
   export JENTRA_DISCOVERY_HOSTS=127.0.0.1
   mkdir -p "$HOME"
   screen=$(xdotool getdisplaygeometry | tr ' ' x)
-  "$root/$build/bin/Rookfall" > "$ROOKFALL_CHECK_WORK/game.log" 2>&1 &
+  JENTRA_RUNTIME_DIR="$root/$build/bin" tests/with_runtime_copy.sh "$ROOKFALL_CHECK_WORK/data" \
+    "$root/$build/bin/Rookfall" > "$ROOKFALL_CHECK_WORK/game.log" 2>&1 &
   game=$!
   placed=""
   for _ in $(seq 1 90); do
@@ -68,14 +69,10 @@ mkdir -p "$HOME/Desktop"
 boardcheck="$root/$build/tests/rookfall_boardcheck"
 failed=0
 
-# The game's data as tools/play.sh builds it, seen through links, with a
-# "Recorded" folder of this check's own.
+# The game's data as tools/play.sh builds it, in a runtime folder of this
+# check's own (tests/with_runtime_copy.sh): the pictures the game converts
+# and the games it records stay there.
 data="$work/data"
-mkdir -p "$data/Recorded"
-for entry in "$root"/build/bin/*; do
-  [ "$(basename "$entry")" = Recorded ] || ln -s "$entry" "$data/"
-done
-export JENTRA_RUNTIME_DIR="$data"
 
 # The newest screenshot on the desktop after Print.
 screenshot() {
@@ -170,7 +167,8 @@ mate_save_replay() {
 }
 
 echo "=== Rookfall through tools/play.sh"
-tools/play.sh > "$work/play.log" 2>&1 &
+JENTRA_RUNTIME_DIR="$root/build/bin" tests/with_runtime_copy.sh "$data" tools/play.sh \
+  > "$work/play.log" 2>&1 &
 game=$!
 found=""
 intro=""
@@ -257,8 +255,10 @@ fi
 echo "=== the screensaver playing itself"
 export HOME="$work/saver"
 mkdir -p "$HOME"
-# The driver is the game run by a script; its data is the build's.
-if ! JENTRA_RUNTIME_DIR="$root/$build/bin" timeout 600 "$root/$build/tests/rookfall_driver" --saver --game-speed 60 --max-plies 300 \
+# The driver is the game run by a script; its data is the build's, in a
+# runtime folder of its own.
+if ! JENTRA_RUNTIME_DIR="$root/$build/bin" timeout 600 tests/with_runtime_copy.sh "$work/saver-data" \
+     "$root/$build/tests/rookfall_driver" --saver --game-speed 60 --max-plies 300 \
      --multisample 0 > "$work/saver.txt" 2> "$work/saver.log"; then
   echo "FAIL: the screensaver stopped:" >&2
   cat "$work/saver.txt" >&2

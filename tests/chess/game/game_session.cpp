@@ -9,6 +9,7 @@
 #include "Jentra/JTDataFolder.h"
 #include "Jentra/JTFrameClock.h"
 #include "Jentra/JTGlobals.h"
+#include "tests/runtime_data_copy.h"
 
 namespace rookfall_test {
 
@@ -20,7 +21,15 @@ void GameSession::SetUp() {
               ("rookfall_session_" + std::to_string(::getpid()) + "_" + info->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    // A game of its own: its settings, its single-instance lock, its desktop.
+    // A game of its own: its settings, its single-instance lock, its desktop,
+    // and a runtime folder whose pictures (and the converted ones the game
+    // keeps beside them) and recorded games are its own.
+    const char* runtime = std::getenv("JENTRA_RUNTIME_DIR");
+    ASSERT_NE(runtime, nullptr) << "tests run with JENTRA_RUNTIME_DIR set";
+    savedRuntime_ = runtime;
+    const fs::path data = folder_ / "data";
+    ASSERT_EQ(runtime_data::MakeRuntimeFolder(data), "");
+    setenv("JENTRA_RUNTIME_DIR", data.c_str(), 1);
     setenv("JENTRA_SETTINGS_DIR", folder_.c_str(), 1);
     setenv("HOME", folder_.c_str(), 1);
     setenv("JENTRA_WINDOWED", "1", 1);
@@ -41,10 +50,8 @@ void GameSession::TearDown() {
     JTResetFrameClock();
     for (const std::string& name : recorded_)
         fs::remove(RecordedFile(name));
-    if (runtimeChanged_) {
-        setenv("JENTRA_RUNTIME_DIR", savedRuntime_.c_str(), 1);
-        JTSetDataFolder(nullptr);
-    }
+    if (!savedRuntime_.empty()) setenv("JENTRA_RUNTIME_DIR", savedRuntime_.c_str(), 1);
+    JTSetDataFolder(nullptr);
     fs::remove_all(folder_);
 }
 
@@ -69,22 +76,6 @@ void GameSession::Play(std::function<bool(ScriptedGame&, int step)> script, int 
         if (script(g, step++)) g.Quit();
     };
     ASSERT_EQ(RunGame(*game_, commandLine), 0);
-}
-
-void GameSession::UsePrivateDataFolder() {
-    const char* runtime = std::getenv("JENTRA_RUNTIME_DIR");
-    ASSERT_NE(runtime, nullptr) << "tests run with JENTRA_RUNTIME_DIR set";
-    const fs::path data = folder_ / "data";
-    fs::create_directories(data / "Recorded");
-    for (const fs::directory_entry& entry : fs::directory_iterator(runtime)) {
-        if (entry.path().filename() == "Recorded") continue;
-        std::error_code error;
-        fs::create_symlink(entry.path(), data / entry.path().filename(), error);
-        ASSERT_FALSE(error) << entry.path() << ": " << error.message();
-    }
-    savedRuntime_ = runtime;
-    runtimeChanged_ = true;
-    setenv("JENTRA_RUNTIME_DIR", data.c_str(), 1);
 }
 
 fs::path GameSession::RecordedFile(const std::string& name) {

@@ -1,6 +1,7 @@
 // GameSession: a test that runs the whole game in this process on the
-// headless display, with settings, lock and desktop of its own and a clock
-// the test steps. Play runs a script frame by frame once the intro is over.
+// headless display, with settings, lock, desktop and data folder of its own
+// and a clock the test steps. Play runs a script frame by frame once the
+// intro is over.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,10 +29,6 @@ protected:
     void Play(std::function<bool(ScriptedGame&, int step)> script, int maxFrames = 600,
               const std::string& commandLine = "nosplash", bool asPeople = true);
 
-    // A data folder of the test's own: the runtime folder's contents seen
-    // through links, with an empty "Recorded" folder. Call before Play.
-    void UsePrivateDataFolder();
-
     // A recorded game of this test (removed afterwards).
     std::filesystem::path RecordedFile(const std::string& name);
     std::string RecordedName(const char* stem);
@@ -45,7 +42,6 @@ protected:
 
 private:
     std::string savedRuntime_;
-    bool runtimeChanged_ = false;
 };
 
 } // namespace rookfall_test

@@ -63,7 +63,6 @@ void WriteRecorded(const std::filesystem::path& file, const std::vector<chess::C
 }
 
 TEST_F(BoardView, EveryGameAndEveryReplayStartsBehindWhiteAndStaysThere) {
-    UsePrivateDataFolder();
     // f3 e5 g4 Qh4#.
     WriteRecorded(RecordedFile("mate.gam"), {0x2AE5, 0x1A14, 0x2366, 0x2383});
 

@@ -183,7 +183,6 @@ void WriteGame(const std::filesystem::path& file, const std::vector<uint32_t>& m
 }
 
 TEST_F(MenuSession, RecordedGamesShowSixAtATimeAndTheChosenOneIsReplayed) {
-    UsePrivateDataFolder();
     std::vector<std::string> shown;
     Play([&](ScriptedGame& g, int step) {
         auto* menu = dynamic_cast<RecordedGamesMenu*>(g.GetCurrentDialog());
@@ -302,7 +301,6 @@ const chess::ChessMove kFoolsMate[] = {chess::EncodeMove(0x65, 0x55), kE7E5,
                                        chess::EncodeMove(0x03, 0x47)};
 
 TEST_F(MenuSession, TheGameOverMenuTellsTheResultAndANameThatCannotBeSavedIsKept) {
-    UsePrivateDataFolder();
     Play([&](ScriptedGame& g, int step) {
         switch (step) {
         case 0:

@@ -26,14 +26,17 @@
 #include "chess/engine/position_text.h"
 #include "chess/game/chess_game.h"
 #include "tests/chess/game/child_process.h"
+#include "tests/runtime_data_copy.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using rookfall_test::ChildProcess;
 
-// A game of its own for each program: settings, lock, desktop; small and
-// without multisampling so the software renderer keeps up.
+// A game of its own for each program: settings, lock, desktop, and a
+// runtime folder whose pictures (and the converted ones kept beside them)
+// are its own; small and without multisampling so the software renderer
+// keeps up.
 struct ProgramHome {
     std::filesystem::path folder;
     explicit ProgramHome(const std::string& name) {
@@ -41,11 +44,12 @@ struct ProgramHome {
                  ("rookfall_" + name + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+        EXPECT_EQ(runtime_data::MakeRuntimeFolder(folder / "data"), "");
     }
     ~ProgramHome() { std::filesystem::remove_all(folder); }
     std::vector<std::string> Environment() const {
         return {"HOME=" + folder.string(), "JENTRA_SETTINGS_DIR=" + folder.string(),
-                "JENTRA_WINDOWED=1"};
+                "JENTRA_RUNTIME_DIR=" + (folder / "data").string(), "JENTRA_WINDOWED=1"};
     }
 };
 

@@ -1,7 +1,7 @@
 // Shared set-up of the Lumivane program tests: a data root of the test's
-// own named by the machine value "WorkingDir", scripted windows and a
-// scripted display, a scene engine that records what it is asked, and a
-// recorder of message boxes.
+// own (or a copy of the build's) named by the machine value "WorkingDir",
+// scripted windows and a scripted display, a scene engine that records what
+// it is asked, and a recorder of message boxes.
 #pragma once
 
 #include "desktop/app/desktop_app.h"
@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/process_priority.h"
 #include "tests/desktop/shell/shell_test_support.h"
+#include "tests/runtime_data_copy.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -360,6 +361,19 @@ protected:
     }
 
     std::string LogText() const { return shell_test::ReadFile(dataRoot_ / "log.txt"); }
+
+    // The build's data (its scenes, models and textures), copied into the
+    // test's folder once and named by "WorkingDir", so that the program
+    // draws its scenes: its first start converts the textures there, as on
+    // a user's machine, and the build's own folder stays as the build made
+    // it.
+    void UseBuiltData() {
+        const std::filesystem::path copy = Dir() / "LumivaneData";
+        if (!std::filesystem::exists(copy)) {
+            ASSERT_EQ(runtime_data::CopyDataFolder("LumivaneData", Dir()), "");
+        }
+        SetMachine("WorkingDir", copy.string());
+    }
 
     std::filesystem::path dataRoot_;
     std::filesystem::path startDir_;

@@ -10,7 +10,6 @@
 #include "desktop/scene/world/model_library.h"
 #include "desktop/scene/world/scene_hooks.h"
 #include "desktop/scene/world/scene_services.h"
-#include "platform/paths.h"
 #include "platform/window.h"
 #include "tests/desktop/app/app_test_support.h"
 
@@ -76,7 +75,7 @@ class LvProgramDrawn : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        SetMachine("WorkingDir", (platform::ProgramFolder() / "LumivaneData").string());
+        UseBuiltData();
         SetUser(values::kRandomStartup, uint8_t(0));
         SetUser(values::kScene, std::string("fleet.mis"));
         useClock_ = std::make_unique<platform::ScopedClock>(clock_);

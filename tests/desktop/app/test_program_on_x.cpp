@@ -6,8 +6,9 @@
 // desktop on each of two displays the menu run on one turns off only that
 // one's, while a hang-up ends the other as cleanly as SIGTERM. As the
 // desktop, in this process: it pauses while other windows hide all of its
-// window and goes on once any part shows, and its pointer keeps to the
-// window's size when the owner resizes it.
+// window and goes on once any part shows, and its pointer (alive after the
+// first start's progress box went) keeps to the window's size when the
+// owner resizes it.
 #include "desktop/scene/world/mouse.h"
 #include "platform/clock.h"
 #include "platform/named/named_segment.h"
@@ -91,14 +92,11 @@ protected:
     void LogOutUnder(Form form, bool stderrClosed);
 };
 
-// The program's own data, so that it draws its scenes.
-std::string ProgramData() {
-    return (std::filesystem::path(LUMIVANE_PROGRAM).parent_path() / "LumivaneData").string();
-}
-
 // The whole program in this process with its own windows, display and scene
 // engine, as the desktop drawing into a window of the test's (320 x 240 at
-// the screen's corner), one pass at a time on a test clock.
+// the screen's corner), one pass at a time on a test clock. It starts as a
+// user's first start does: the textures are converted under the progress
+// box, which takes the focus and loses it as it goes.
 class LvDesktopOnX : public LvProgramOnX {
 protected:
     void SetUp() override {
@@ -110,7 +108,7 @@ protected:
         host_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, kWidth, kHeight, 0, 0, 0);
         XMapWindow(x_, host_);
         XSync(x_, False);
-        SetMachine("WorkingDir", ProgramData());
+        UseBuiltData();
         SetUser(lumivane::values::kRandomStartup, uint8_t(0));
         SetUser(lumivane::values::kScene, std::string("fleet.mis"));
         useClock_ = std::make_unique<platform::ScopedClock>(clock_);
@@ -191,7 +189,7 @@ void LvProgramOnX::LogOutUnder(Form form, bool stderrClosed) {
     Display* x = XOpenDisplay(server.Name().c_str());
     ASSERT_TRUE(x);
     UseServer(server);
-    SetMachine("WorkingDir", ProgramData());
+    UseBuiltData();
     std::vector<std::string> argv = {LUMIVANE_PROGRAM};
     ::Window drawn = DefaultRootWindow(x);
     int width = 320, height = 240;
@@ -309,9 +307,7 @@ TEST_F(LvProgramOnX, ItEndsQuietlyWhenTheWindowItDrawsIntoIsDestroyed) {
     Display* x = XOpenDisplay(server.Name().c_str());
     ASSERT_TRUE(x);
     UseServer(server);
-    // The program's own data, so that it draws its scenes.
-    SetMachine("WorkingDir",
-               (std::filesystem::path(LUMIVANE_PROGRAM).parent_path() / "LumivaneData").string());
+    UseBuiltData();
     // As a screensaver host hands it over, and as the desktop's host.
     for (const bool desktop : {false, true}) {
         SCOPED_TRACE(desktop ? "desktop" : "screensaver host");

@@ -17,7 +17,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 using namespace app_test;
@@ -36,9 +35,7 @@ protected:
         UseServer(server_);
         x_ = XOpenDisplay(server_.Name().c_str());
         ASSERT_TRUE(x_);
-        SetMachine(
-            "WorkingDir",
-            (std::filesystem::path(LUMIVANE_PROGRAM).parent_path() / "LumivaneData").string());
+        UseBuiltData();
         SetUser(lumivane::values::kRandomStartup, uint8_t(0));
         SetUser(lumivane::values::kScene, std::string("fleet.mis"));
         // Normal quality, as on a desktop wider than 1024 pixels: the frame

@@ -46,10 +46,7 @@ protected:
         int event = 0, error = 0;
         ASSERT_TRUE(XQueryExtension(x_, "GLX", &glx_, &event, &error)) << "no GLX";
         ASSERT_TRUE(XQueryExtension(x_, "MIT-SHM", &shm_, &event, &error)) << "no MIT-SHM";
-        // The program's own data, so that it draws its scenes.
-        SetMachine(
-            "WorkingDir",
-            (std::filesystem::path(LUMIVANE_PROGRAM).parent_path() / "LumivaneData").string());
+        UseBuiltData();
         unsetenv("SDL_VIDEODRIVER");
     }
     void TearDown() override {

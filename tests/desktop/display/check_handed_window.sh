@@ -32,6 +32,12 @@ unset SDL_VIDEODRIVER JENTRA_RUNTIME_DIR XDG_CONFIG_HOME
 export HOME="$work/home" JENTRA_SETTINGS_DIR="$work/settings" JENTRA_NAMED_PREFIX="handed_check_$$_"
 export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
 mkdir -p "$HOME"
+# A copy of the build's data, named by "WorkingDir": the first start
+# converts the textures there, as on a user's machine, and the build's own
+# folder stays as the build made it.
+cp -r "$root/$build/bin/LumivaneData" "$work/LumivaneData"
+"$root/$build/tests/lumivane_shell_test_helper" settings-string machine WorkingDir \
+  "$work/LumivaneData"
 status=0
 for mode in desktop window-id; do
   echo "=== Lumivane in a handed window ($mode)"

@@ -14,20 +14,7 @@ using namespace game_test;
 
 namespace {
 
-class GameInput : public ::testing::Test {
-protected:
-    void SetUp() override {
-        gClock.SetMilliseconds(1000);
-        platform::SetCurrentClock(&gClock);
-        JTEventQueue().Clear();
-        JTResetFrameClock();
-    }
-    void TearDown() override {
-        platform::SetCurrentClock(nullptr);
-        JTEventQueue().Clear();
-        JTResetFrameClock();
-    }
-};
+class GameInput : public Game {};
 
 void PushMouse(platform::EventType type, int button, int dx = 0, int dy = 0, int wheel = 0) {
     platform::Event e;
