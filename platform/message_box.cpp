@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 
 #include "platform/named/exit_release.h"
+#include "platform/x11_keyboard_hold.h"
 #include "platform/x11_message_box.h"
 
 #include <SDL.h>
@@ -139,7 +140,11 @@ MessageBoxResult ShowMessageBox(std::string_view title, std::string_view text, M
     const bool printed = kind == MessageBoxKind::Error;
     if (printed) PrintToStderr(request);
     MessageBoxResult answer = Buttons(buttons).headless;
-    if (!IsHeadless() && ShowDialog(request, answer)) return answer;
+    if (!IsHeadless()) {
+        // A screen saver holding the keyboard lends it to the box meanwhile.
+        const KeyboardLent lent;
+        if (ShowDialog(request, answer)) return answer;
+    }
     if (!printed) PrintToStderr(request);
     return Buttons(buttons).headless;
 }

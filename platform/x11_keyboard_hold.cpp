@@ -49,6 +49,7 @@ namespace {
 // hold takes the lock.
 std::mutex gMutex;
 KeyboardHold::Impl* gTaken = nullptr;
+int gLent = 0; // KeyboardLent objects alive
 
 } // namespace
 
@@ -157,13 +158,28 @@ void KeyboardHold::Poll(std::vector<Event>& out) {
     std::lock_guard lock(gMutex);
     Impl& hold = *impl_;
     if (hold.givenBack || XServerLost()) return;
-    if (hold.grab && !hold.grabbed) hold.TryGrab();
+    if (hold.grab && !hold.grabbed && gLent == 0) hold.TryGrab();
     hold.TakeKeys(out);
 }
 
 void KeyboardHold::GiveBack() {
     std::lock_guard lock(gMutex);
     impl_->GiveBack();
+}
+
+KeyboardLent::KeyboardLent() {
+    std::lock_guard lock(gMutex);
+    ++gLent;
+    KeyboardHold::Impl* hold = gTaken;
+    if (!hold || !hold->grabbed || hold->givenBack || XServerLost()) return;
+    XUngrabKeyboard(hold->display, CurrentTime);
+    XSync(hold->display, False);
+    hold->grabbed = false;
+}
+
+KeyboardLent::~KeyboardLent() {
+    std::lock_guard lock(gMutex);
+    --gLent;
 }
 
 void GiveBackKeyboardHoldAtExit() {

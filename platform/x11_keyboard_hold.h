@@ -61,6 +61,18 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// While one lives, the keyboard that the hold took is lent out: a message
+// box the program shows meanwhile (a warning over the screen saver) takes
+// the keys its buttons answer to, as it would without the hold. The hold
+// takes the keyboard again at its first poll after the last one goes.
+class KeyboardLent {
+public:
+    KeyboardLent();
+    ~KeyboardLent();
+    KeyboardLent(const KeyboardLent&) = delete;
+    KeyboardLent& operator=(const KeyboardLent&) = delete;
+};
+
 // Gives back the hold that is taken, from any thread, also while another
 // thread is stuck: for a process that ends before its orderly end came (the
 // exit watchdog, a fatal error). A hold in use on another thread just then
